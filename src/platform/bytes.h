@@ -1,0 +1,22 @@
+// The library's two ways of holding raw bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace quendra {
+
+using Bytes = std::vector<uint8_t>;
+using ByteView = std::span<const uint8_t>;
+
+inline Bytes ToBytes(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
+
+inline ByteView AsBytes(std::string_view chars) {
+  return {reinterpret_cast<const uint8_t*>(chars.data()), chars.size()};
+}
+
+inline std::string_view AsChars(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+}  // namespace quendra

@@ -1,0 +1,91 @@
+// Files by UTF-16 name, with 64-bit positions and share modes. Failures raise std::system_error.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "platform/bytes.h"
+
+namespace quendra {
+
+// The share modes are Windows' own; on POSIX they are non-blocking flock() locks.
+enum class FileMode {
+  // Others may read, but not write.
+  Read,
+  // Reading and writing. The file is taken exclusively when nobody else has it open; otherwise others may read.
+  Update,
+  // As Update, for a file that must not exist yet.
+  CreateNew,
+  // Writing to a file that is created, or emptied when it exists.
+  Overwrite,
+};
+
+class File {
+ public:
+  File(const std::filesystem::path& path, FileMode mode);
+  // Creates a file that must not exist yet, with the owner, permissions and attributes of `model`.
+  static File CreateLike(const std::filesystem::path& path, const File& model);
+
+  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)), exclusive_(other.exclusive_) {}
+  File& operator=(File&&) = delete;
+  ~File() { Close(); }
+
+  // Whether nobody else had the file open when it was opened for writing.
+  bool IsExclusive() const { return exclusive_; }
+
+  // Gives fewer bytes only at the end of the file.
+  size_t ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
+  void WriteAt(int64_t offset, ByteView bytes);
+  // Copies by the system's own means as far as they go, and returns the number of bytes that this was.
+  int64_t CopyRangeFrom(const File& source, int64_t sourceOffset, int64_t offset, int64_t count);
+  int64_t Size() const;
+  void SetSize(int64_t size);
+  void FlushToDisk();
+
+  // Renames this file, which is at `path`, over `old`, which is at `oldPath`, in one step. Both end up closed.
+  void Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath);
+  // The place of this file, which was opened as `path`, with every symbolic link followed.
+  std::filesystem::path RealPath(const std::filesystem::path& path) const;
+  void Close() noexcept;
+
+ private:
+  static constexpr intptr_t kClosed = -1;
+
+  File() = default;
+
+  intptr_t handle_ = kClosed;
+  bool exclusive_ = false;
+};
+
+std::filesystem::path NativePath(std::u16string_view name);
+
+// Nothing for a name that is missing or a folder.
+std::optional<int64_t> FileSizeByName(std::u16string_view name);
+inline bool FileExists(std::u16string_view name) { return FileSizeByName(name).has_value(); }
+
+// Compares the names only; ASCII case is ignored on Windows.
+bool IsSameFileName(std::u16string_view a, std::u16string_view b);
+// The name without its folder.
+std::u16string_view BaseName(std::u16string_view name);
+// With its dot; empty when there is none.
+inline std::u16string_view FileExtension(std::u16string_view name) {
+  const std::u16string_view base = BaseName(name);
+  const size_t dot = base.rfind(u'.');
+  return dot == base.npos ? u"" : base.substr(dot);
+}
+
+// Clears the read-only, hidden and system attributes; on POSIX, lets the owner write.
+bool ResetFileAttributes(std::u16string_view name);
+
+// A last-write time in the system's own unit.
+enum class FileDate : int64_t {};
+std::optional<FileDate> GetFileDate(std::u16string_view name);
+bool SetFileDate(std::u16string_view name, FileDate date);
+
+bool RemoveFile(const std::filesystem::path& path) noexcept;
+
+}  // namespace quendra

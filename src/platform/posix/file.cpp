@@ -1,0 +1,206 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <tuple>
+
+#include "platform/unicode.h"
+
+namespace quendra {
+namespace {
+
+constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+[[noreturn]] void Fail(int error = errno) { throw std::system_error(error, std::generic_category()); }
+
+// Repeats a system call that a signal has interrupted.
+template <class Call>
+auto Retried(Call call) {
+  for (;;)
+    if (const auto result = call(); result >= 0 || errno != EINTR) return result;
+}
+
+template <class Call>
+auto Checked(Call call) {
+  const auto result = Retried(call);
+  if (result < 0) Fail();
+  return result;
+}
+
+struct stat StatusOf(int descriptor) {
+  struct stat status {};
+  Checked([&] { return fstat(descriptor, &status); });
+  return status;
+}
+
+std::optional<struct stat> StatusOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+int Open(const std::filesystem::path& path, int flags, mode_t permissions) {
+  // Without O_NONBLOCK, opening a named pipe would wait for its other end.
+  return Checked([&] { return open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, permissions); });
+}
+
+int FlagsOf(FileMode mode) {
+  if (mode == FileMode::Read) return O_RDONLY;
+  if (mode == FileMode::Update) return O_RDWR;
+  return O_RDWR | O_CREAT | (mode == FileMode::CreateNew ? O_EXCL : 0);
+}
+
+// A file system without locks lets everybody in.
+bool TryLock(int descriptor, int kind) { return flock(descriptor, kind | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// Writers that share a file with its readers keep each other out by a lock of another family.
+bool TryLockOutWriters(int descriptor) {
+  struct flock whole = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+  return fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
+}
+
+// Returns whether the lock is exclusive.
+bool LockForWriting(int descriptor, const std::filesystem::path& path) {
+  const bool exclusive = TryLock(descriptor, LOCK_EX);
+  if (!exclusive && !(TryLock(descriptor, LOCK_SH) && TryLockOutWriters(descriptor))) Fail(EBUSY);
+
+  // Another writer may have replaced the file between the open and the lock.
+  const struct stat opened = StatusOf(descriptor);
+  const auto named = StatusOf(path);
+  if (!named || named->st_ino != opened.st_ino || named->st_dev != opened.st_dev) Fail(EBUSY);
+  if (!S_ISREG(opened.st_mode)) Fail(EINVAL);
+  return exclusive;
+}
+
+// Access control lists are among these. An attribute that we may not set is passed over.
+void CopyExtendedAttributes(int from, int to) {
+  constexpr size_t kLargest = 65536;
+  std::string names(kLargest, '\0');
+  std::string value(kLargest, '\0');
+  const ssize_t size = flistxattr(from, names.data(), names.size());
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+    const ssize_t length = fgetxattr(from, &names[at], value.data(), value.size());
+    if (length >= 0) fsetxattr(to, &names[at], value.data(), length, 0);
+  }
+}
+
+}  // namespace
+
+File::File(const std::filesystem::path& path, FileMode mode) : File() {
+  handle_ = Open(path, FlagsOf(mode), 0666);
+  if (mode != FileMode::Read) {
+    exclusive_ = LockForWriting(handle_, path);
+  } else if (!TryLock(handle_, LOCK_SH)) {
+    Fail(EBUSY);
+  } else if (!S_ISREG(StatusOf(handle_).st_mode)) {
+    Fail(EINVAL);
+  }
+  if (mode == FileMode::Overwrite) SetSize(0);
+}
+
+File File::CreateLike(const std::filesystem::path& path, const File& model) {
+  const struct stat status = StatusOf(model.handle_);
+  File file;
+  file.handle_ = Open(path, FlagsOf(FileMode::CreateNew), 0600);
+  file.exclusive_ = TryLock(file.handle_, LOCK_EX);
+  // Only root may give a file away, and some file systems have neither owners nor permissions.
+  if (fchown(file.handle_, status.st_uid, status.st_gid) != 0) std::ignore = fchown(file.handle_, -1, status.st_gid);
+  CopyExtendedAttributes(model.handle_, file.handle_);
+  fchmod(file.handle_, status.st_mode & 07777);
+  return file;
+}
+
+size_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t count = Checked([&] { return pread(handle_, &buffer[done], buffer.size() - done, offset + done); });
+    if (count == 0) break;
+    done += count;
+  }
+  return done;
+}
+
+void File::WriteAt(int64_t offset, ByteView bytes) {
+  for (size_t done = 0; done < bytes.size();)
+    done += Checked([&] { return pwrite(handle_, &bytes[done], bytes.size() - done, offset + done); });
+}
+
+int64_t File::CopyRangeFrom(const File& source, int64_t sourceOffset, int64_t offset, int64_t count) {
+  off_t from = sourceOffset;
+  off_t to = offset;
+  const off_t end = offset + count;
+  while (to < end)
+    if (Retried([&] { return copy_file_range(source.handle_, &from, handle_, &to, end - to, 0); }) <= 0) break;
+  return to - offset;
+}
+
+int64_t File::Size() const { return StatusOf(handle_).st_size; }
+
+void File::SetSize(int64_t size) {
+  Checked([&] { return ftruncate(handle_, size); });
+}
+
+void File::FlushToDisk() {
+  Checked([&] { return fsync(handle_); });
+}
+
+void File::Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath) {
+  // The locks are held until the new file is in place.
+  std::filesystem::rename(path, oldPath);
+  old.Close();
+  Close();
+}
+
+std::filesystem::path File::RealPath(const std::filesystem::path& path) const {
+  return std::filesystem::canonical(path);
+}
+
+void File::Close() noexcept {
+  if (handle_ == kClosed) return;
+  // A child process forked meanwhile shares the lock, and would keep it beyond the close.
+  flock(handle_, LOCK_UN);
+  close(std::exchange(handle_, kClosed));
+}
+
+std::filesystem::path NativePath(std::u16string_view name) { return AsChars(ToUTF8(name)); }
+
+std::optional<int64_t> FileSizeByName(std::u16string_view name) {
+  const auto status = StatusOf(NativePath(name));
+  if (!status || S_ISDIR(status->st_mode)) return std::nullopt;
+  return status->st_size;
+}
+
+bool IsSameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
+
+std::u16string_view BaseName(std::u16string_view name) { return name.substr(name.rfind(u'/') + 1); }
+
+bool ResetFileAttributes(std::u16string_view name) {
+  const std::filesystem::path path = NativePath(name);
+  const auto status = StatusOf(path);
+  return status && ((status->st_mode & S_IWUSR) != 0 || chmod(path.c_str(), status->st_mode | S_IWUSR) == 0);
+}
+
+std::optional<FileDate> GetFileDate(std::u16string_view name) {
+  const auto status = StatusOf(NativePath(name));
+  if (!status) return std::nullopt;
+  return FileDate{status->st_mtim.tv_sec * kNanosecondsPerSecond + status->st_mtim.tv_nsec};
+}
+
+bool SetFileDate(std::u16string_view name, FileDate date) {
+  const auto nanoseconds = static_cast<int64_t>(date);
+  const timespec times[] = {{0, UTIME_OMIT},
+                            {nanoseconds / kNanosecondsPerSecond, nanoseconds % kNanosecondsPerSecond}};
+  return utimensat(AT_FDCWD, NativePath(name).c_str(), times, 0) == 0;
+}
+
+bool RemoveFile(const std::filesystem::path& path) noexcept { return unlink(path.c_str()) == 0; }
+
+}  // namespace quendra

@@ -1,0 +1,85 @@
+#include "streams/chunks.h"
+
+#include <algorithm>
+
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+
+namespace quendra {
+namespace {
+
+// Far beyond any stream, and far enough from the limit of the type.
+int64_t Bounded(uint64_t size) { return static_cast<int64_t>(std::min(size, uint64_t{1} << 60)); }
+
+bool IsWaveForm(TStream& stream, std::string_view marker) {
+  return stream.Matches(0, marker) && stream.Matches(8, "WAVE");
+}
+
+bool ChunksEndInside(TStream& stream, ChunkDialect dialect, int64_t formEnd) {
+  for (const Chunk& chunk : Chunks(stream, dialect)) {
+    if (chunk.offset >= formEnd) break;
+    if (chunk.End() > stream.Size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Chunk ReadChunk(TStream& stream, ChunkDialect dialect, int64_t offset) {
+  HeaderReader<12> in(stream, offset);
+  Chunk chunk{in.ID(), offset, offset + ChunkHeaderSize(dialect)};
+  if (dialect == ChunkDialect::DSDIFF) {
+    chunk.size = Bounded(in.U64BE());
+  } else {
+    chunk.size = dialect == ChunkDialect::AIFF ? in.U32BE() : in.U32LE();
+  }
+  return chunk;
+}
+
+Bytes ChunkSizeField(ChunkDialect dialect, uint64_t size) {
+  if (dialect == ChunkDialect::DSDIFF) return ByteWriter().U64BE(size).Finish();
+  return dialect == ChunkDialect::AIFF ? ByteWriter().U32BE(size).Finish() : ByteWriter().U32LE(size).Finish();
+}
+
+Bytes BuildChunk(ChunkDialect dialect, FourCC id, ByteView body) {
+  return ByteWriter().ID(id).Put(ChunkSizeField(dialect, body.size())).Put(body).Zeros(body.size() % 2).Finish();
+}
+
+Chunks::Chunks(TStream& stream, ChunkDialect dialect, int64_t from, int64_t to)
+    : stream_(stream), dialect_(dialect), from_(from), to_(std::min(to, stream.Size())) {
+  if (dialect != ChunkDialect::RF64) return;
+  if (const auto ds64 = ReadDs64(stream)) largeDataSize_ = ds64->dataSize;
+}
+
+std::optional<Chunk> Chunks::Find(FourCC id) const {
+  for (const Chunk& chunk : *this)
+    if (chunk.id == id) return chunk;
+  return std::nullopt;
+}
+
+std::optional<Chunk> Chunks::At(int64_t offset) const {
+  if (offset + ChunkHeaderSize(dialect_) > to_) return std::nullopt;
+  Chunk chunk = ReadChunk(stream_, dialect_, offset);
+  if (largeDataSize_ && chunk.id == "data" && chunk.size == kSizeInDs64) chunk.size = *largeDataSize_;
+  return chunk;
+}
+
+std::optional<Ds64> ReadDs64(TStream& stream) {
+  constexpr int64_t kNumbersSize = 24;
+  const Chunk chunk = ReadChunk(stream, ChunkDialect::RF64, FirstChunkOffset(ChunkDialect::RF64));
+  if (chunk.id != "ds64" || chunk.size < kNumbersSize) return std::nullopt;
+  HeaderReader<kNumbersSize> in(stream, chunk.body);
+  return Ds64{chunk, Bounded(in.U64LE()), Bounded(in.U64LE()), Bounded(in.U64LE())};
+}
+
+bool ValidateRIFFChunks(TStream& stream) {
+  const Chunk form = ReadChunk(stream, ChunkDialect::RIFF, 0);
+  return IsWaveForm(stream, "RIFF") && ChunksEndInside(stream, ChunkDialect::RIFF, form.body + form.size);
+}
+
+bool ValidateRF64Chunks(TStream& stream) {
+  return IsWaveForm(stream, "RF64") && ReadChunk(stream, ChunkDialect::RF64, 0).size == kSizeInDs64 &&
+         ChunksEndInside(stream, ChunkDialect::RF64, stream.Size());
+}
+
+}  // namespace quendra

@@ -1,0 +1,72 @@
+// The file or stream that a save or removal changes. This is the only code that writes to a media file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "streams/file_stream.h"
+#include "streams/memory_stream.h"
+#include "streams/splice.h"
+
+namespace quendra {
+
+// The step at which a save failed; each codec has its own codes for them.
+enum class SaveFailure {
+  Open,             // The file is missing, or cannot be opened or created for writing.
+  NotExclusive,     // A copy has to replace the file, and somebody else has it open.
+  CreateTemporary,  // No sibling file can be created.
+  Write,            // Reading the old content or writing the new one failed.
+  Replace,          // The finished sibling cannot take the file's place.
+};
+
+class SaveError : public std::runtime_error {
+ public:
+  explicit SaveError(SaveFailure step) : std::runtime_error("The save failed."), failure(step) {}
+
+  SaveFailure failure;
+};
+
+// What the sibling of "song.mp3" is called when that name is free.
+enum class SiblingName {
+  TildeAppended,  // song.mp3~
+  TmpAppended,    // song.mp3.tmp
+  TmpExtension,   // song.tmp
+};
+
+enum class IfMissing { Fail, Create };
+
+// A codec reads the old content through Source(), describes its change as a Splice, and calls Apply once:
+//
+//   SaveTarget target(fileName, IfMissing::Fail, SiblingName::TmpAppended);
+//   target.Apply(Splice().Replace(0, OldTagSize(target.Source()), tag));
+class SaveTarget {
+ public:
+  // Holds the file open against other writers. A missing file reads as empty, and is created by Apply alone.
+  SaveTarget(std::u16string_view fileName, IfMissing ifMissing, SiblingName siblingName = SiblingName::TmpAppended);
+  explicit SaveTarget(TStream& stream) : source_(&stream) {}
+  SaveTarget(const SaveTarget&) = delete;
+  SaveTarget& operator=(const SaveTarget&) = delete;
+
+  TStream& Source() { return *source_; }
+  // Whether nobody else has the file open; always true of a stream.
+  bool IsExclusive() { return !file_ || file_->Handle().IsExclusive(); }
+
+  // Writes in place where no audio moves; otherwise a complete sibling is flushed to disk and renamed over the file.
+  // Raises SaveError, and then the old content is there and no temporary file. A stream ends up at position 0.
+  void Apply(const Splice& splice);
+
+ private:
+  void ApplyToStream(const Splice& splice);
+  void CreateMissingFile(const Splice& splice);
+  void ReplaceFileByCopy(const Splice& splice);
+
+  std::optional<std::filesystem::path> path_;
+  SiblingName siblingName_ = SiblingName::TmpAppended;
+  std::optional<TFileStream> file_;
+  TMemoryStream empty_;
+  TStream* source_ = &empty_;
+};
+
+}  // namespace quendra

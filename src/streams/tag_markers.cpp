@@ -1,0 +1,36 @@
+#include "streams/tag_markers.h"
+
+#include "streams/byte_reader.h"
+
+namespace quendra {
+namespace {
+
+// With its header; 0 when the stream does not end with an APE footer.
+int64_t TrailingAPETagSize(TStream& stream) {
+  HeaderReader<kAPEFooterSize> in(stream, stream.Size() - kAPEFooterSize);
+  if (!in.Accept("APETAGEX")) return 0;
+  in.Skip(4);  // Version.
+  const int64_t size = in.U32LE();
+  in.Skip(4);  // Item count.
+  return (in.U32LE() & kAPEHasHeaderFlag) != 0 ? size + kAPEFooterSize : size;
+}
+
+}  // namespace
+
+uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset) {
+  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  if (!in.Accept("ID3")) return 0;
+  in.Skip(3);  // Version and flags.
+  return in.SyncSafe() + kID3v2HeaderSize;
+}
+
+uint32_t GetLeadingID3v2Size(TStream& stream) {
+  const uint32_t size = ReadID3v2TagSize(stream, 0);
+  return stream.Holds(0, size) ? size : 0;
+}
+
+bool HasID3v1Tag(TStream& stream) {
+  return stream.Matches(stream.Size() - kID3v1Size, "TAG") && TrailingAPETagSize(stream) < kID3v1Size;
+}
+
+}  // namespace quendra

@@ -1,0 +1,86 @@
+#include "streams/save_target.h"
+
+#include <gtest/gtest.h>
+
+#include "streams/buffered_stream.h"
+#include "streams/splice_cases.h"
+#include "support/system.h"
+#include "support/tools.h"
+
+namespace quendra {
+namespace {
+
+std::string Inode(const TestFile& file) { return RunTool(file, "stat -c %i \"$f\""); }
+
+TEST(SaveTarget, GivesFilesAndStreamsTheSameResult) {
+  for (const auto& [splice, result, copies] : SpliceCases()) {
+    SCOPED_TRACE(result);
+    TMemoryStream stream(Ascii(kOldContent));
+    SaveTarget(stream).Apply(splice);
+    EXPECT_EQ(AsChars(stream.Memory()), result);
+
+    const TestFile song("song.mp3", Ascii(kOldContent));
+    const std::string inode = Inode(song);
+    EXPECT_EQ(Save(song, splice), std::nullopt);
+    EXPECT_EQ(AsChars(song.Content()), result);
+    EXPECT_EQ(Inode(song) != inode, copies);
+    EXPECT_TRUE(song.Siblings().empty());
+  }
+}
+
+TEST(SaveTarget, RestoresAStreamWhereverAWriteFails) {
+  for (const auto& [splice, result, copies] : SpliceCases()) {
+    for (const bool buffered : {false, true}) {
+      for (int budget = 0;; ++budget) {
+        FailingStream stream(Ascii(kOldContent), budget);
+        MaybeBuffered front(stream, buffered);
+        const auto failure = FailureOf([&, &change = splice] { SaveTarget(*front).Apply(change); });
+        ASSERT_EQ(AsChars(stream.Memory()), failure ? kOldContent : result) << result << " after " << budget;
+        if (!failure) break;
+      }
+    }
+  }
+}
+
+TEST(SaveTarget, RefusesEditsOutsideTheContentAndCleansUpAfterAProducer) {
+  const auto failing = [](TStream&, TStream&) { throw EStreamError("damaged"); };
+  for (const Splice& splice : {Splice().Remove(-1, 2), Splice().Remove(10, 100), Splice().Remove(2, -1),
+                               Splice().Remove(0, 4).Remove(3, 2), Splice().Transform(4, 5, failing)}) {
+    const TestFile song("song.mp3", Ascii(kOldContent));
+    EXPECT_EQ(Save(song, splice), SaveFailure::Write);
+    EXPECT_EQ(song.Content(), Ascii(kOldContent));
+    EXPECT_TRUE(song.Siblings().empty());
+  }
+}
+
+TEST(SaveTarget, LeavesAUsersFileOfTheTemporaryNameAlone) {
+  for (const char* name : {"song.wav", "song.tmp"}) {
+    const TestFile song(name, Ascii("audio"));
+    RunTool(song, "[ -e song.tmp ] || printf mine >song.tmp");
+    SaveTarget(song.Name(), IfMissing::Fail, SiblingName::TmpExtension).Apply(Splice().Insert(0, Ascii("tag")));
+    EXPECT_EQ(RunTool(song, "cat *"), name == std::string("song.wav") ? "minetagaudio" : "tagaudio");
+  }
+}
+
+TEST(SaveTarget, CreatesAMissingFileOnlyToFillIt) {
+  const TestFile song("song.mp3");
+  EXPECT_EQ(Save(song, Splice()), SaveFailure::Open);
+  EXPECT_EQ(SaveTarget(song.Name(), IfMissing::Create).Source().Size(), 0);
+  EXPECT_FALSE(FileExists(song.Name()));
+  SaveTarget(song.Name(), IfMissing::Create).Apply(Splice().Insert(0, Ascii("tag")));
+  EXPECT_EQ(song.Content(), Ascii("tag"));
+}
+
+TEST(SaveTarget, NeverReplacesAFileThatIsOpenElsewhere) {
+  const TestFile song("song.mp3", Ascii("audio"));
+  auto other = HoldOpen(song, Holder::Exclusive);
+  EXPECT_EQ(Save(song, Splice().Overwrite(0, Ascii("X"))), SaveFailure::Open);
+  other.reset();
+  other = HoldOpen(song, Holder::Player);
+  EXPECT_EQ(Save(song, Splice().Insert(0, Ascii("tag"))), SaveFailure::NotExclusive);
+  EXPECT_EQ(Save(song, Splice().Overwrite(0, Ascii("A"))), std::nullopt);
+  EXPECT_EQ(song.Content(), Ascii("Audio"));
+}
+
+}  // namespace
+}  // namespace quendra

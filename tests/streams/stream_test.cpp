@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "streams/buffered_stream.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+#include "streams/tag_markers.h"
+#include "support/bytes.h"
+
+namespace quendra {
+namespace {
+
+TEST(Stream, NeverReadsWhatIsNotThere) {
+  const Bytes block = Ascii("0123456789");
+  TReadMemoryStream stream(block);
+  EXPECT_EQ(stream.BytesUpTo(8, UINT64_MAX), Ascii("89"));
+  EXPECT_EQ(stream.BytesOrZeros(9, 2), Hex("'9' 00"));
+  EXPECT_THROW(stream.BytesAt(1, UINT64_MAX), EStreamError);
+  EXPECT_FALSE(stream.Matches(-1, "0"));
+
+  Bytes buffer(20, 0xFF);
+  EXPECT_EQ(ReadZeroFilled(stream, buffer), 10U);
+  EXPECT_EQ(buffer, block + Bytes(10));
+  EXPECT_THROW(stream.ReadBuffer(buffer), EStreamError);
+  EXPECT_THROW(stream.Write(buffer), EStreamError);
+}
+
+TEST(Stream, CopiesEverythingOnlyWhenAskedTo) {
+  TMemoryStream source(Ascii("abc"));
+  TMemoryStream copy;
+  source.SetPosition(2);
+  copy.CopyRange(source, 1, 0);
+  copy.CopyFrom(source, 1);
+  copy.CopyFrom(source, 0);
+  EXPECT_EQ(copy.Memory(), Ascii("cabc"));
+  EXPECT_THROW(copy.CopyRange(source, 1, 3), EStreamError);
+}
+
+TEST(BufferedStream, BehavesLikeTheStreamBehindIt) {
+  TMemoryStream plain(Noise(2500));
+  TMemoryStream wrapped(Noise(2500));
+  TBufferedStream buffered(wrapped);
+  std::mt19937 random(7);
+  for (uint32_t step = 0; step < 5000; ++step) {
+    Bytes bytes = Noise(random() % (step % 4 == 0 ? 3000 : 200), step);
+    if (random() % 3 == 0) plain.SetPosition(buffered.Seek(static_cast<int>(random() % 2000) - 1200, soCurrent));
+    if (random() % 2 == 0) {
+      ASSERT_EQ(buffered.Write(bytes), plain.Write(bytes));
+    } else {
+      Bytes expected = bytes;
+      ASSERT_EQ(buffered.Read(bytes), plain.Read(expected));
+      ASSERT_EQ(bytes, expected);
+    }
+    ASSERT_EQ(buffered.Size(), plain.Size());
+  }
+  buffered.Flush();
+  EXPECT_EQ(wrapped.Memory(), plain.Memory());
+}
+
+TEST(BufferedStream, HoldsSmallWritesBackAndClampsSeeks) {
+  FailingStream full(Bytes(100), 0);
+  TBufferedStream buffered(full);
+  EXPECT_EQ(buffered.Seek(-5, soBeginning), 0);
+  EXPECT_EQ(buffered.Seek(50, soEnd), 100);
+  buffered.Write(Ascii("abc"));
+  EXPECT_EQ(buffered.Size(), 103);
+  EXPECT_THROW(buffered.Flush(), EStreamError);
+  buffered.SetSize(40);
+  EXPECT_EQ(buffered.Position(), 40);
+
+  TBufferedStream(full).Write(Ascii("x"));
+  EXPECT_EQ(full.Memory(), Ascii("x") + Bytes(39));
+}
+
+TEST(ByteReader, ReadsWhatByteWriterWrote) {
+  const Bytes bytes =
+      ByteWriter().ID("fmt ").U24BE(0x010203).U32LE(0x04050607).SyncSafe(257).Put("a").Zeros(2).Finish();
+  EXPECT_EQ(bytes, Hex("'fmt ' 010203 07060504 00000201 'a' 0000"));
+  ByteReader in(bytes);
+  EXPECT_EQ(in.ID(), "fmt ");
+  EXPECT_EQ(in.U24BE(), 0x010203U);
+  EXPECT_EQ(in.U32LE(), 0x04050607U);
+  EXPECT_EQ(in.SyncSafe(), 257U);
+  EXPECT_EQ(ByteReader::ZeroFilled(in.Peek()).U32BE(), 0x61000000U);
+  EXPECT_EQ(ByteReader(in).TakeTerminated(2).size(), 3U);
+  EXPECT_EQ(AsChars(in.TakeTerminated()), "a");
+  EXPECT_THROW(in.U16BE(), EStreamError);
+
+  EXPECT_THROW(ByteWriter().U24BE(1 << 24), EStreamError);
+  EXPECT_THROW(ByteWriter().SyncSafe(kMaxSyncSafe + 1), EStreamError);
+}
+
+TEST(TagMarkers, AreNotMistaken) {
+  TMemoryStream whole(Hex("'ID3' 030000 00000002 AAAA"));
+  TMemoryStream cut(Hex("'ID3' 030000 00000003 AAAA"));
+  EXPECT_EQ(GetLeadingID3v2Size(whole), 12U);
+  EXPECT_EQ(GetLeadingID3v2Size(cut), 0U);
+
+  TMemoryStream id3v1(Ascii("TAG") + Bytes(125));
+  const Bytes ape = Hex("'APETAGEX' D0070000 63000000 01000000 00000080") + Bytes(8);
+  TMemoryStream apeOf131Bytes(Noise(50) + ape + Bytes(67) + ape);
+  EXPECT_TRUE(HasID3v1Tag(id3v1));
+  EXPECT_TRUE(apeOf131Bytes.Matches(apeOf131Bytes.Size() - 128, "TAG"));
+  EXPECT_FALSE(HasID3v1Tag(apeOf131Bytes));
+}
+
+}  // namespace
+}  // namespace quendra
