@@ -1,0 +1,178 @@
+#include "id3/id3v1_tag.h"
+
+#include "id3/genres.h"
+#include "id3/lyrics3.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+#include "streams/tag_markers.h"
+#include "streams/text.h"
+
+namespace quendra {
+namespace {
+
+constexpr std::string_view kMarker = "TAG";
+
+constexpr struct {
+  std::u16string TID3v1Tag::*member;
+  size_t size;
+} kTextFields[] = {{&TID3v1Tag::Title, 30},
+                   {&TID3v1Tag::Artist, 30},
+                   {&TID3v1Tag::Album, 30},
+                   {&TID3v1Tag::Year, 4},
+                   {&TID3v1Tag::Comment, 30}};
+
+// ID3v1.1 takes the last two bytes of the comment for a zero and the track.
+constexpr size_t kRevisionOffset = 125;
+constexpr size_t kTrackOffset = 126;
+
+ID3v1Result Remove(SaveTarget& target) {
+  TStream& stream = target.Source();
+  if (!HasID3v1Tag(stream)) return ID3v1Result::NoTag;
+  const int64_t start = FindLyrics3Start(stream, stream.Size() - kID3v1Size);
+  target.Apply(Splice().Remove(start, stream.Size() - start));
+  return ID3v1Result::Ok;
+}
+
+// Turns what a save or a removal raises into its code.
+template <class Change>
+ID3v1Result Guarded(ID3v1Result writeFailure, ID3v1Result otherFailure, Change change) {
+  try {
+    return change();
+  } catch (const SaveError& error) {
+    return error.failure == SaveFailure::Open ? ID3v1Result::CannotOpen : writeFailure;
+  } catch (const std::exception&) {
+    return otherFailure;
+  }
+}
+
+}  // namespace
+
+void TID3v1Tag::Clear() {
+  SourceFileName.clear();
+  Loaded = false;
+  Revision1 = false;
+  for (const auto& field : kTextFields) (this->*field.member).clear();
+  Track = 0;
+  TrackString.clear();
+  Genre.clear();
+  LyricsFrames.Clear();
+  lyricsSize_ = 0;
+  fileSize_ = 0;
+}
+
+void TID3v1Tag::Assign(const TID3v1Tag& source) {
+  if (&source == this) return;
+  Clear();
+  SourceFileName = source.SourceFileName;
+  Loaded = source.Loaded;
+  Revision1 = source.Revision1;
+  for (const auto& field : kTextFields) this->*field.member = source.*field.member;
+  Track = source.Track;
+  Genre = source.Genre;
+  for (const TID3LyricsFrame& frame : source.LyricsFrames) LyricsFrames.Add(frame);
+  LyricsHasTimeStamp = source.LyricsHasTimeStamp;
+  InhibitTracksForRandomSelection = source.InhibitTracksForRandomSelection;
+}
+
+ID3v1Result TID3v1Tag::LoadFromFile(std::u16string_view fileName) {
+  auto file = OpenForReading(fileName);
+  if (!file) {
+    Clear();
+    return FileExists(fileName) ? ID3v1Result::Unexpected : ID3v1Result::CannotOpen;
+  }
+  const ID3v1Result result = LoadFromStream(*file);
+  if (result == ID3v1Result::Ok) SourceFileName = fileName;
+  return result;
+}
+
+ID3v1Result TID3v1Tag::LoadFromStream(TStream& stream) try {
+  Clear();
+  fileSize_ = stream.Size();
+  // A stream too short for a whole tag may still be the beginning of one.
+  if (fileSize_ < kID3v1Size ? !stream.Matches(0, kMarker) : !HasID3v1Tag(stream)) return ID3v1Result::NoTag;
+  ReadRecord(stream.BytesOrZeros(std::max<int64_t>(fileSize_ - kID3v1Size, 0), kID3v1Size));
+  LoadLyricsTag(stream);
+  Loaded = true;
+  return ID3v1Result::Ok;
+} catch (const std::exception&) {
+  Clear();
+  return ID3v1Result::ReadFailed;
+}
+
+ID3v1Result TID3v1Tag::LoadFromMemory(const void* address) {
+  if (address == nullptr) return ID3v1Result::NoTag;
+  TReadMemoryStream stream(ByteView(static_cast<const uint8_t*>(address), kID3v1Size));
+  return LoadFromStream(stream);
+}
+
+void TID3v1Tag::ReadRecord(ByteView record) {
+  ByteReader in(record);
+  in.Skip(kMarker.size());
+  for (const auto& [member, size] : kTextFields) {
+    const ByteView bytes = UpToZero(in.Take(size));
+    const std::u16string text = ReturnANSIText ? FromANSI(bytes) : FromLatin1(bytes);
+    this->*member = TrimText ? Trim(text) : text;
+  }
+  Genre = TreatUnknownGenresAsOther ? GetID3v1GenreNameOrOther(in.U8()) : GetID3v1GenreName(in.U8());
+
+  Revision1 = record[kRevisionOffset] == 0;
+  if (!Revision1) return;
+  Track = record[kTrackOffset];
+  TrackString = ToDecimal(Track);
+}
+
+Bytes TID3v1Tag::BuildRecord() const {
+  ByteWriter out;
+  out.Put(kMarker);
+  for (const auto& [member, size] : kTextFields) {
+    Bytes bytes = SetANSIText ? ToANSI(this->*member) : ToLatin1(this->*member);
+    bytes.resize(size);
+    out.Put(bytes);
+  }
+  Bytes record = out.U8(Genre.empty() ? kID3v1NoGenre : GetID3v1GenreIndex(Genre)).Finish();
+  if (record[kRevisionOffset] == 0) record[kTrackOffset] = Track;
+  return record;
+}
+
+ID3v1Result TID3v1Tag::Save(SaveTarget& target, bool writeLyricsTag) const {
+  TStream& stream = target.Source();
+  int64_t start = HasID3v1Tag(stream) ? stream.Size() - kID3v1Size : stream.Size();
+  ByteWriter out;
+  if (writeLyricsTag) {
+    start = FindLyrics3Start(stream, start);
+    out.Put(BuildLyricsBlock());
+  }
+  target.Apply(Splice().Replace(start, stream.Size() - start, out.Put(BuildRecord()).Finish()));
+  return ID3v1Result::Ok;
+}
+
+ID3v1Result TID3v1Tag::SaveToFile(std::u16string_view fileName, bool writeLyricsTag) {
+  // Writing a block fails on the data: the old one's size is no number, or a value is too long for the new one.
+  const ID3v1Result dataFailure = writeLyricsTag ? ID3v1Result::WriteFailed : ID3v1Result::ReadFailed;
+  const ID3v1Result result = Guarded(ID3v1Result::WriteFailed, dataFailure, [&] {
+    SaveTarget target(fileName, IfMissing::Create);
+    return Save(target, writeLyricsTag);
+  });
+  if (result == ID3v1Result::Ok) SourceFileName = fileName;
+  return result;
+}
+
+ID3v1Result TID3v1Tag::SaveToStream(TStream& stream) const {
+  SaveTarget target(stream);
+  return Guarded(ID3v1Result::WriteFailed, ID3v1Result::ReadFailed, [&] { return Save(target, false); });
+}
+
+ID3v1Result RemoveID3v1TagFromFile(std::u16string_view fileName) {
+  if (!FileExists(fileName)) return ID3v1Result::NoTag;
+  return Guarded(ID3v1Result::Unexpected, ID3v1Result::Unexpected, [&] {
+    SaveTarget target(fileName, IfMissing::Fail);
+    return Remove(target);
+  });
+}
+
+ID3v1Result RemoveID3v1TagFromStream(TStream& stream) {
+  SaveTarget target(stream);
+  return Guarded(ID3v1Result::Unexpected, ID3v1Result::Unexpected, [&] { return Remove(target); });
+}
+
+}  // namespace quendra
