@@ -11,6 +11,9 @@
 
 namespace quendra {
 
+// An option that callers set to a byte and read back as that byte; all but 0 is on.
+using ByteBool = uint8_t;
+
 constexpr uint16_t SwapEndian16(uint16_t value) { return static_cast<uint16_t>(value << 8 | value >> 8); }
 constexpr uint32_t SwapEndian32(uint32_t value) {
   return uint32_t{SwapEndian16(static_cast<uint16_t>(value))} << 16 | SwapEndian16(static_cast<uint16_t>(value >> 16));

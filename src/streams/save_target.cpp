@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "streams/staged_stream.h"
+
 namespace quendra {
 namespace {
 
@@ -97,7 +99,9 @@ void SaveTarget::Apply(const Splice& splice) {
 
 void SaveTarget::ApplyToStream(const Splice& splice) {
   auto* memory = dynamic_cast<TMemoryStream*>(source_);
-  if (memory != nullptr && splice.NeedsCopy(memory->Size())) {
+  if (auto* staged = dynamic_cast<StagedStream*>(source_)) {
+    staged->Stage(splice);
+  } else if (memory != nullptr && splice.NeedsCopy(memory->Size())) {
     // Exchanging the whole image saves holding its old bytes a second time.
     TMemoryStream copy;
     copy.Reserve(memory->Size() + splice.Growth());

@@ -4,6 +4,7 @@
 
 #include "streams/buffered_stream.h"
 #include "streams/splice_cases.h"
+#include "streams/staged_stream.h"
 #include "support/system.h"
 #include "support/tools.h"
 
@@ -39,6 +40,23 @@ TEST(SaveTarget, RestoresAStreamWhereverAWriteFails) {
         if (!failure) break;
       }
     }
+  }
+}
+
+TEST(StagedStream, CombinesSplicesWithoutTouchingTheOriginal) {
+  for (const auto& [splice, result, copies] : SpliceCases()) {
+    TMemoryStream original(Ascii(kOldContent));
+    StagedStream staged(original);
+    SaveTarget(staged).Apply(splice);
+    SaveTarget(staged).Apply(Splice().Overwrite(1, Ascii("E")).Replace(staged.Size() - 1, 1, Ascii("!?")));
+    const Bytes expected =
+        Ascii(result.substr(0, 1)) + Hex("'E'") + Ascii(result.substr(2, result.size() - 3)) + Hex("'!?'");
+    EXPECT_EQ(staged.BytesUpTo(0, 100), expected);
+    EXPECT_EQ(AsChars(original.Memory()), kOldContent);
+
+    EXPECT_EQ(staged.Combined().NeedsCopy(original.Size()), copies);
+    SaveTarget(original).Apply(staged.Combined());
+    EXPECT_EQ(original.Memory(), expected);
   }
 }
 
