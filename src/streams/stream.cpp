@@ -23,6 +23,12 @@ size_t TStream::Read(std::span<uint8_t> buffer) {
   return count;
 }
 
+Bytes TStream::ReadRest() {
+  Bytes bytes = BytesUpTo(position_, Size());
+  position_ += bytes.size();
+  return bytes;
+}
+
 size_t TStream::Write(ByteView bytes) {
   WriteAt(position_, bytes);
   position_ += bytes.size();

@@ -38,6 +38,8 @@ class TStream {
   void SetPosition(int64_t position) { Seek(position, soBeginning); }
 
   size_t Read(std::span<uint8_t> buffer);
+  // Everything from the position on.
+  Bytes ReadRest();
   size_t Write(ByteView bytes);
   // These raise when fewer bytes move.
   void ReadBuffer(std::span<uint8_t> buffer);
