@@ -1,0 +1,57 @@
+#include "vorbis/comment_list.h"
+
+#include "streams/byte_reader.h"
+#include "streams/text.h"
+
+namespace quendra {
+namespace {
+
+constexpr int64_t kLengthSize = 4;
+
+ByteView TakeString(ByteReader& in, VorbisCommentList::NegativeLength negativeLength) {
+  const auto length = static_cast<int32_t>(in.U32LE());
+  if (length >= 0) return in.Take(length);
+  if (negativeLength == VorbisCommentList::NegativeLength::Damage) throw EStreamError("A length is negative.");
+  return {};
+}
+
+}  // namespace
+
+std::optional<VorbisField> VorbisField::Split(ByteView field) {
+  const size_t separator = AsChars(field).find('=');
+  if (separator == std::string_view::npos) return std::nullopt;
+  return VorbisField{field.first(separator), field.subspan(separator + 1)};
+}
+
+VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negativeLength) {
+  VorbisCommentList list;
+  ByteReader in(bytes);
+  try {
+    list.vendor = TakeString(in, negativeLength);
+    list.declaredCount = static_cast<int32_t>(in.U32LE());
+    for (int32_t i = 0; i < list.declaredCount; ++i)
+      if (const auto field = VorbisField::Split(TakeString(in, negativeLength))) list.fields.push_back(*field);
+    list.rest = in.TakeRest();
+  } catch (const EStreamError&) {
+    list.damaged = true;
+  }
+  return list;
+}
+
+void PutVorbisListHead(ByteWriter& out, std::u16string_view vendor, size_t fieldCount) {
+  const Bytes bytes = ToUTF8(vendor);
+  out.U32LE(bytes.size()).Put(bytes).U32LE(fieldCount);
+}
+
+void PutVorbisField(ByteWriter& out, std::u16string_view name, bool upperCaseName, ByteView value) {
+  const Bytes bytes = upperCaseName ? ToUTF8(UpperCase(name)) : ToUTF8(name);
+  out.U32LE(bytes.size() + 1 + value.size()).Put(bytes).Put("=").Put(value);
+}
+
+int64_t VorbisListHeadSize(std::u16string_view vendor) { return 2 * kLengthSize + std::ssize(ToUTF8(vendor)); }
+
+int64_t VorbisFieldSize(std::u16string_view name, ByteView value) {
+  return kLengthSize + std::ssize(ToUTF8(name)) + 1 + std::ssize(value);
+}
+
+}  // namespace quendra

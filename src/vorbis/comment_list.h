@@ -1,0 +1,46 @@
+// The Vorbis comment list that FLAC blocks and Ogg comment packets share: a vendor string and "name=value" fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "streams/byte_writer.h"
+
+namespace quendra {
+
+struct VorbisField {
+  // Splits at the first '='; nothing when there is none.
+  static std::optional<VorbisField> Split(ByteView field);
+
+  ByteView name;
+  ByteView value;
+};
+
+// Views into the bytes that were parsed.
+struct VorbisCommentList {
+  // What a length with its highest bit set stands for.
+  enum class NegativeLength { Empty, Damage };
+
+  static VorbisCommentList Parse(ByteView bytes, NegativeLength negativeLength);
+
+  ByteView vendor;
+  int32_t declaredCount = 0;
+  // Without those that have no '='.
+  std::vector<VorbisField> fields;
+  // What follows the last field.
+  ByteView rest;
+  // A length runs past the end. What stands before it has been read.
+  bool damaged = false;
+};
+
+// A list is written as its head, followed by as many fields as that announces.
+void PutVorbisListHead(ByteWriter& out, std::u16string_view vendor, size_t fieldCount);
+void PutVorbisField(ByteWriter& out, std::u16string_view name, bool upperCaseName, ByteView value);
+
+// The bytes that these two write.
+int64_t VorbisListHeadSize(std::u16string_view vendor);
+int64_t VorbisFieldSize(std::u16string_view name, ByteView value);
+
+}  // namespace quendra

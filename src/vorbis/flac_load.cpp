@@ -1,0 +1,136 @@
+// The walk over the metadata blocks of a native FLAC or Ogg FLAC stream.
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "streams/tag_markers.h"
+#include "vorbis/comment_list.h"
+#include "vorbis/flac_tag.h"
+
+namespace quendra {
+namespace {
+
+constexpr std::string_view kStreamMarker = "fLaC";
+constexpr FourCC kOggFlacSignature = "FLAC";
+constexpr uint8_t kOggFlacPacketType = 0x7F;
+constexpr uint8_t kOggFlacMajorVersion = 1;
+
+}  // namespace
+
+FlacResult TFlacTag::LoadFromFile(std::u16string_view fileName, bool buffered) {
+  auto file = OpenForReading(fileName);
+  if (file) return LoadFromStream(*file, buffered);
+  Clear();
+  return FlacResult::CannotOpen;
+}
+
+FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
+  Clear();
+  return ParseStream(stream, buffered, true);
+} catch (const std::exception&) {
+  return FlacResult::Unexpected;
+}
+
+FlacResult TFlacTag::ParseStream(TStream& stream, bool buffered, bool readTagData) {
+  ResetData(true, false);
+  if (stream.Size() == 0) return FlacResult::CannotOpen;
+  MaybeBuffered source(stream, buffered);
+  layout_.fileSize = source->Size();
+  layout_.start = GetLeadingID3v2Size(*source);
+  HeaderReader<4> marker(*source, layout_.start);
+  if (marker.Accept(kStreamMarker)) return ParseNativeFlac(*source, readTagData);
+  if (marker.ID() == kOggCapturePattern) return ParseOggFlac(*source, readTagData);
+  return FlacResult::NotFlac;
+}
+
+FlacResult TFlacTag::ParseNativeFlac(TStream& stream, bool readTagData) {
+  HeaderReader<kFlacHeaderSize> in(stream, layout_.start);
+  in.Skip(kStreamMarker.size());
+  StreamType = fstNativeFlac;
+  layout_.info = FlacStreamInfo::Read(in);
+  if (layout_.info.header.last) return FlacResult::NoTag;
+
+  FlacBlockSource blocks(stream);
+  if (const auto end = WalkBlocks(blocks, layout_.start + kFlacHeaderSize, readTagData))
+    layout_.audioOffset = std::min(*end, layout_.fileSize);
+  return FlacResult::Ok;
+}
+
+FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
+  HeaderReader<kOggFlacHeaderSize> in(stream, layout_.start + kOggFirstPacketOffset);
+  const uint8_t packetType = in.U8();
+  const FourCC signature = in.ID();
+  if (in.U8() != kOggFlacMajorVersion) return FlacResult::UnsupportedVersion;
+  in.Skip(3);  // The minor version, and the number of header packets, which may be unknown.
+  if (packetType != kOggFlacPacketType || signature != kOggFlacSignature || !in.Accept(kStreamMarker))
+    return FlacResult::NotFlac;
+  StreamType = fstOggFlac;
+  layout_.info = FlacStreamInfo::Read(in);
+  if (layout_.info.header.last) return FlacResult::NoTag;
+
+  // The mapping fixes the size of the first page.
+  const int64_t secondPage = layout_.start + kOggFirstPacketOffset + kOggFlacHeaderSize;
+  OggPacketReader packets(stream, secondPage, ReadOggHeader(stream, layout_.start).Serial);
+  FlacBlockSource blocks(packets);
+  if (WalkBlocks(blocks, 0, readTagData)) {
+    layout_.oggPages = packets.Run();
+    layout_.audioOffset = layout_.oggPages.End();
+  }
+  return FlacResult::Ok;
+}
+
+// Returns where the last block ends; nothing when the walk stops before it.
+std::optional<int64_t> TFlacTag::WalkBlocks(FlacBlockSource& source, int64_t offset, bool readTagData) {
+  for (auto block = source.BlockAt(offset); block; block = source.BlockAt(block->End())) {
+    if (block->size > 0 && block->type > kFlacPicture) break;
+    ReadBlock(source, *block, readTagData);
+    if (!block->last) continue;
+    Loaded = true;
+    layout_.complete = source.Holds(*block) && layout_.info.IsRegular();
+    return block->End();
+  }
+  layout_.info.samples = 0;
+  return std::nullopt;
+}
+
+void TFlacTag::ReadBlock(FlacBlockSource& source, const FlacBlock& block, bool readTagData) {
+  if (block.size == 0) {
+    layout_.metaBlocksSize += kFlacBlockHeaderSize;
+  } else if (block.type == kFlacVorbisComment) {
+    layout_.severalCommentBlocks = layout_.comments.size > 0;
+    layout_.comments = block;
+    ReadVorbisComments(source.Body(block), readTagData);
+  } else if (block.type == kFlacPadding && layout_.padding.size == 0) {
+    layout_.padding = block;
+  } else if (block.type == kFlacPicture) {
+    layout_.metaBlocksSize += kFlacBlockHeaderSize + block.size;
+    layout_.pictures.push_back(block);
+    if (readTagData) ReadPicture(source.Body(block));
+  } else {
+    layout_.metaBlocksSize += kFlacBlockHeaderSize + block.size;
+    if (block.type == kFlacPadding) layout_.paddingFragments = true;
+    AddMetaDataOther(block, source.Body(block), block.type);
+  }
+}
+
+void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
+  const auto list = VorbisCommentList::Parse(body, VorbisCommentList::NegativeLength::Empty);
+  if (!list.vendor.empty()) VendorString = FromUTF8(list.vendor);
+  exists_ = list.declaredCount > 0;
+  if (readTagData) {
+    for (const VorbisField& field : list.fields) {
+      TVorbisComment& comment = AddTag(UpperCase(FromUTF8(field.name)));
+      comment.Stream = ToBytes(field.value);
+      comment.Format = vcfText;
+    }
+  }
+  if (list.damaged) throw EStreamError("A comment runs past the end of its block.");
+}
+
+void TFlacTag::ReadPicture(Bytes body) {
+  const int index = AddMetaDataCoverArt(std::move(body));
+  auto info = GetCoverArtInfoPointer(index);
+  if (!info) throw EStreamError("A picture runs past the end of its block.");
+  MetaBlocksCoverArts[index].CoverArtInfo = std::move(*info);
+}
+
+}  // namespace quendra

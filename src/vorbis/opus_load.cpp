@@ -1,0 +1,140 @@
+// Loading the comments and the audio attributes of an Ogg Vorbis, Opus or Theora stream.
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "streams/byte_reader.h"
+#include "streams/tag_markers.h"
+#include "vorbis/opus_tag.h"
+
+namespace quendra {
+namespace {
+
+// Opus counts samples at this rate, whatever that of its input was.
+constexpr double kOpusGranuleRate = 48000;
+constexpr double kBytesPerKilobit = 125;
+// Few pages are larger.
+constexpr int64_t kUsualPageSize = 16 << 10;
+
+// The offset of the last capture pattern within the last `size` bytes.
+std::optional<int64_t> FindLastPage(TStream& stream, int64_t size) {
+  const int64_t start = std::max<int64_t>(stream.Size() - size, 0);
+  const Bytes tail = stream.BytesUpTo(start, size);
+  const std::string_view text = AsChars(tail);
+  const std::string_view pattern = AsChars(kOggCapturePattern.bytes);
+  std::optional<int64_t> last;
+  // A search forward is many times faster than one backward.
+  for (size_t at = text.find(pattern); at != text.npos; at = text.find(pattern, at + 1)) last = start + at;
+  return last;
+}
+
+int64_t SumOfPageBodies(TStream& stream, int64_t offset) {
+  int64_t sum = 0;
+  for (auto page = ReadOggPage(stream, offset); page; page = ReadOggPage(stream, page->end))
+    sum += page->end - page->body;
+  return sum;
+}
+
+}  // namespace
+
+OggResult TOpusTag::LoadFromFile(std::u16string_view fileName) {
+  // The view may be of FileName, which a load clears.
+  std::u16string name(fileName);
+  auto file = OpenForReading(name);
+  if (!file) {
+    Clear();
+    return OggResult::CannotOpen;
+  }
+  const OggResult result = LoadFromStream(*file);
+  if (result == OggResult::Ok) FileName = std::move(name);
+  return result;
+}
+
+OggResult TOpusTag::LoadFromStream(TStream& stream) try {
+  Clear();
+  TBufferedStream buffered(stream);
+  const OggResult result = GetInfo(buffered);
+  Loaded = result == OggResult::Ok;
+  return result;
+} catch (const std::exception&) {
+  return OggResult::Unexpected;
+}
+
+OggResult TOpusTag::GetInfo(TStream& stream) {
+  Info.FileSize = stream.Size();
+  Info.ID3v2Size = GetLeadingID3v2Size(stream);
+  const auto first = ReadOggPage(stream, Info.ID3v2Size);
+  if (!first) return OggResult::Unexpected;
+  FirstOGGPage = stream.BytesAt(first->body, first->end - first->body);
+  const auto found = FindOggCommentPage(stream, Info.ID3v2Size);
+  if (!found) return OggResult::Unexpected;
+  Format = found->format;
+  if (Format == ofOpus) ReadOpusIdHeader(stream);
+  if (Format == ofVorbis) ReadVorbisIdHeader(stream);
+
+  OggPacketReader packets(stream, found->page.offset, found->page.header.Serial);
+  const OggResult result = ReadTag(packets.Next().value());
+  OggPageRun run = packets.Run();
+  Info.SPagePos = found->page.offset;
+  Info.TagEndPos = run.End();
+  Info.HeaderOggPageCount = found->pagesBefore + packets.PagesRead();
+  VorbisData = std::move(run.carried);
+
+  if (ParsePlayTime && Format != ofTheora) {
+    Info.SampleCount = FindLastOggPageGranule(stream);
+    Info.PlayTime = CalculatePlayTime();
+    Info.BitRate = CalculateBitRate(stream);
+  }
+  return result;
+}
+
+OggResult TOpusTag::ReadTag(ByteView packet) {
+  const VorbisCommentList list = AdoptPacket(packet);
+  Info.TagCount = list.declaredCount;
+  for (const VorbisField& field : list.fields) AddField(field);
+  return list.damaged ? OggResult::Corrupt : OggResult::Ok;
+}
+
+// Takes from a comment packet what a save keeps of it, which is everything but the fields.
+VorbisCommentList TOpusTag::AdoptPacket(ByteView packet) {
+  ByteReader in = ByteReader::ZeroFilled(packet);
+  in.Skip(OggCommentMagic(Format).size());
+  auto list = VorbisCommentList::Parse(in.TakeRest(), VorbisCommentList::NegativeLength::Damage);
+  if (!list.vendor.empty()) VendorString = FromUTF8(list.vendor);
+  // With the lowest bit clear, the rest is padding.
+  const bool extended = Format == ofOpus && !list.rest.empty() && (list.rest.front() & 1) != 0;
+  opusExtension_ = extended ? ToBytes(list.rest) : Bytes();
+  return list;
+}
+
+void TOpusTag::ReadOpusIdHeader(TStream& stream) {
+  Info.OpusParameters = TOpusHeader::Read(stream, Info.ID3v2Size + kOggFirstPacketOffset);
+}
+
+void TOpusTag::ReadVorbisIdHeader(TStream& stream) {
+  Info.VorbisParameters = TVorbisHeader::Read(stream, Info.ID3v2Size + kOggFirstPacketOffset);
+}
+
+int64_t TOpusTag::FindLastOggPageGranule(TStream& stream) {
+  for (const int64_t size : {kUsualPageSize, kOggMaxPageSize})
+    if (const auto offset = FindLastPage(stream, size)) return ReadOggHeader(stream, *offset).AbsolutePosition;
+  return 0;
+}
+
+double TOpusTag::CalculatePlayTime() const {
+  if (Format == ofOpus) return Quotient(std::max<int64_t>(Info.SampleCount, 0), kOpusGranuleRate);
+  if (Format != ofVorbis) return 0;
+  const TVorbisHeader& header = Info.VorbisParameters;
+  if (Info.SampleCount > 0) return Quotient(Info.SampleCount, std::max(header.SampleRate, 0));
+  // Without a last page there is only an estimate. The nominal bit rate is that of all channels together.
+  if (header.BitRateNominal <= 0 || header.ChannelMode == 0) return 0;
+  return Quotient(Info.FileSize - Info.ID3v2Size, header.BitRateNominal) * 8;
+}
+
+int32_t TOpusTag::CalculateBitRate(TStream& stream) const {
+  const int32_t nominal = Info.VorbisParameters.BitRateNominal;
+  if (Format == ofVorbis && nominal != 0) return nominal / 1000;
+  const int64_t size = DeepOpusBitRateScan ? SumOfPageBodies(stream, Info.TagEndPos) : Info.FileSize - Info.TagEndPos;
+  return Round<int32_t>(Quotient(size, Info.PlayTime) / kBytesPerKilobit);
+}
+
+}  // namespace quendra

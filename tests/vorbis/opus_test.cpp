@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "builders.h"
+#include "support/system.h"
+#include "support/tools.h"
+#include "vorbis/opus_tag.h"
+
+namespace quendra {
+namespace {
+
+Bytes OpusHead() { return Page({0, kOggFirstPage}, Hex("'OpusHead' 01 02 3801 44AC0000 0000 00")); }
+Bytes OpusTags(std::initializer_list<std::string_view> fields = {}) {
+  return Ascii("OpusTags") + CommentList("v", fields);
+}
+Bytes VorbisHead() {
+  return Page({0, kOggFirstPage}, Hex("01 'vorbis' 00000000 02 44AC0000 00000000 00F40100 00000000 B8 01"));
+}
+Bytes VorbisTags(std::initializer_list<std::string_view> fields = {}) {
+  return Hex("03 'vorbis'") + CommentList("v", fields) + Bytes{1};
+}
+Bytes Audio(uint32_t number, uint8_t flags = 0) { return Page({number, flags, 7, 480000}, Noise(500)); }
+// A packet that zeros draw out over a second page, with something else between the two.
+Bytes TwoPages(Bytes packet, const Bytes& between = {}) {
+  packet.resize(255);
+  return Page({1}, {255}, packet) + between + Page({2, kOggContinued}, Bytes(9));
+}
+
+TEST(Ogg, LoadsFieldsAndAttributes) {
+  const Bytes id3 = Hex("'ID3' 03 00 00 00000002 0000");
+  const Bytes largestPage = Page({2, 0, 7, 480000}, Bytes(255, 255), Bytes(65025));
+  TMemoryStream stream(id3 + OpusHead() + Page({1}, OpusTags({"title=a=b", "NOVALUE", "coverart=AAAA"})) + largestPage);
+  TOpusTag tag;
+  tag.ParsePlayTime = true;
+  ASSERT_EQ(tag.LoadFromStream(stream), OggResult::Ok);
+  EXPECT_EQ(tag.Count(), 2);
+  EXPECT_EQ(tag.Frames[0].Name, u"TITLE");
+  EXPECT_EQ(tag.ReadFrameByNameAsText(u"title"), u"a=b");
+  EXPECT_EQ(tag.ReadFrameByNameAsText(u"COVERART"), u"COVER ART BINARY 4 Byte");
+  EXPECT_FALSE(tag.GetCoverArtFromFrame(1));
+  EXPECT_EQ(tag.Info.OpusParameters.PreSkip, 312);
+  EXPECT_EQ(tag.Info.PlayTime, 10);
+  EXPECT_EQ(tag.Info.BitRate, 52);
+
+  stream.WriteAt(stream.Size(), Bytes(65000));
+  stream.WriteAt(stream.Size(), Audio(3));
+  tag.DeepOpusBitRateScan = true;
+  tag.LoadFromStream(stream);
+  EXPECT_EQ(tag.Info.BitRate, 52);
+
+  TMemoryStream vorbis(VorbisHead() + Page({1}, VorbisTags()) + Bytes(16000 - 58 - 45));
+  ASSERT_EQ(tag.LoadFromStream(vorbis), OggResult::Ok);
+  EXPECT_EQ(tag.Info.BitRate, 128);
+  EXPECT_EQ(tag.Info.PlayTime, 1);
+
+  TMemoryStream foreign(Noise(99));
+  EXPECT_EQ(tag.LoadFromStream(foreign), OggResult::Unexpected);
+  EXPECT_EQ(tag.Info.PlayTime, 0);
+}
+
+TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
+  const Bytes opus = Page({1}, OpusTags({"A=1"}));
+  const Bytes other = Page({5, 0, 8}, Noise(9));
+  const Bytes setup = Noise(255);
+  const auto withSetup = [&](const Bytes& packet, const Bytes& lacing) {
+    return VorbisHead() + Page({1}, Bytes(1, packet.size()) + lacing, packet + setup) + Audio(2);
+  };
+  const auto spoilt = [](Bytes page) {
+    page.back() ^= 1;
+    return page;
+  };
+  const Bytes chained = OpusHead() + TwoPages(OpusTags()) + Audio(3, kOggLastPage);
+  const struct {
+    const char* name;
+    Bytes before;
+    Bytes after;
+  } cases[] = {
+      {"multiplexed", OpusHead() + TwoPages(OpusTags(), other) + other + Audio(3) + Ascii("TAG"),
+       OpusHead() + opus + other + other + Audio(2) + Ascii("TAG")},
+      {"chained", chained + chained, OpusHead() + opus + Audio(2, kOggLastPage) + chained},
+      {"chained after a cut", OpusHead() + TwoPages(OpusTags()) + chained, OpusHead() + opus + chained},
+      {"wrong checksum", OpusHead() + TwoPages(OpusTags()) + spoilt(Audio(3)), OpusHead() + opus + spoilt(Audio(2))},
+      {"extension", OpusHead() + Page({1}, OpusTags() + Hex("01 00")),
+       OpusHead() + Page({1}, OpusTags({"A=1"}) + Hex("01 00"))},
+      {"padding", OpusHead() + Page({1, kOggLastPage}, OpusTags() + Hex("02 01")),
+       OpusHead() + Page({1, kOggLastPage}, OpusTags({"A=1"}))},
+      {"audio on the page", OpusHead() + Page({1, 0, 7, 960}, {17, 3}, OpusTags() + Noise(3)),
+       OpusHead() + Page({1, 0, 7, 960}, {24, 3}, OpusTags({"A=1"}) + Noise(3))},
+      {"closed setup", withSetup(VorbisTags(), {255, 0}), withSetup(VorbisTags({"A=1"}), {255, 0})},
+      {"open setup", withSetup(VorbisTags(), {255}), withSetup(VorbisTags({"A=1"}), {255})},
+      {"damaged", withSetup(Hex("03 'vorbis' 01000000 'v' 01000000 10010000"), {255, 0}),
+       withSetup(VorbisTags({"A=1"}), {255, 0})},
+  };
+  for (const auto& [name, before, after] : cases) {
+    TMemoryStream stream(before);
+    TOpusTag tag;
+    tag.AddTextFrame(u"a", u"1");
+    EXPECT_EQ(tag.SaveToStream(stream), OggResult::Ok) << name;
+    EXPECT_EQ(stream.Memory(), after) << name;
+  }
+}
+
+TEST(Ogg, DoesNotGuessWhereAPacketEnds) {
+  const Bytes cutPacket = Slice(OpusTags({"A=1", "B=" + std::string(300, 'x')}), 0, 255);
+  Bytes wrongLacing = Page({1}, OpusTags({"A=1"}));
+  wrongLacing[kOggFixedHeaderSize] += 100;
+  const std::pair<Bytes, OggResult> cases[] = {{Page({1}, {255}, cutPacket), OggResult::Corrupt},
+                                               {wrongLacing, OggResult::Ok}};
+  for (const auto& [page, load] : cases) {
+    const Bytes content = OpusHead() + page + Audio(2);
+    TMemoryStream stream(content);
+    TOpusTag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream), load);
+    EXPECT_EQ(tag.Count(), 1);
+    EXPECT_EQ(tag.SaveToStream(stream), OggResult::Unexpected);
+    EXPECT_EQ(stream.Memory(), content);
+  }
+}
+
+TEST(Ogg, PaddingKeepsTheSizeOfTheFile) {
+  for (const char* name : {"song.opus", "song.ogg"}) {
+    TMemoryStream stream(Sample(name));
+    TOpusTag tag;
+    tag.WritePadding = true;
+    std::vector<int64_t> sizes;
+    for (const size_t length : {3000, 3100, 2990}) {
+      ASSERT_EQ(tag.LoadFromStream(stream), OggResult::Ok);
+      tag.SetTextFrameText(u"TITLE", std::u16string(length, u'x'));
+      tag.PaddingSizeToWrite = sizes.empty() ? 500 : 600;
+      ASSERT_EQ(tag.SaveToStream(stream), OggResult::Ok);
+      sizes.push_back(stream.Size());
+    }
+    EXPECT_EQ(sizes, std::vector(3, sizes[0])) << name;
+  }
+}
+
+TEST(Ogg, CreatesAMissingFileAndLeavesOthersAlone) {
+  TOpusTag tag;
+  const TestFile missing("new.opus");
+  ASSERT_EQ(tag.SaveToFile(missing.Name()), OggResult::Ok);
+  EXPECT_EQ(missing.Content(), Page({0, 0, 0}, Ascii("OpusHead") + Bytes(11)) +
+                                   Page({1, 0, 0}, Ascii("OpusTags") + CommentList("Unknown vendor")));
+
+  const TestFile foreign = TestFile::FromSample("song.oga");
+  RunTool(foreign, "chmod a-w \"$f\"");
+  EXPECT_EQ(tag.SaveToFile(foreign.Name()), OggResult::UnsupportedFormat);
+  EXPECT_EQ(RemoveOpusTagFromFile(foreign.Name(), 0), OggResult::Unexpected);
+  EXPECT_EQ(RunTool(foreign, "stat -c %A \"$f\"")[2], '-');
+
+  const TestFile held = TestFile::FromSample("song.ogg");
+  const auto player = HoldOpen(held, Holder::Player);
+  EXPECT_EQ(RemoveOpusTagFromFile(held.Name(), 0), OggResult::CannotOpenForWriting);
+  EXPECT_EQ(held.Content(), Sample("song.ogg"));
+}
+
+struct RealFile {
+  std::string name;
+  // Makes it from the sample of that name.
+  std::string command;
+  TOggFormat format;
+};
+
+class OggTools : public testing::TestWithParam<RealFile> {};
+
+TEST_P(OggTools, AcceptWhatWasWritten) {
+  const RealFile& file = GetParam();
+  const TestFile song = TestFile::FromSample(file.name);
+  RunTool(song, file.command);
+  const std::string validate = file.format == ofOpus ? "opusinfo -q \"$f\"" : "ogginfo -q \"$f\"";
+  const std::string digest = "ffmpeg -v fatal -i \"$f\" -map 0:a? -map 0:V? -c copy -f md5 -";
+  const std::string packets = RunTool(song, digest);
+  const std::string warnings = TryTool(song, validate).output;
+  const auto check = [&](const std::string& comment) {
+    EXPECT_EQ(TryTool(song, validate).output, warnings);
+    EXPECT_EQ(ProbeTag(song, "subtitle"), comment);
+    EXPECT_EQ(RunTool(song, digest), packets);
+  };
+  TOpusTag tag;
+  ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
+  EXPECT_EQ(tag.Format, file.format);
+  EXPECT_EQ(tag.ReadFrameByNameAsText(u"TITLE"), u"Old title");
+
+  // ffmpeg reads no Theora header of 64 KiB or more.
+  const Bytes cover = Sample("cover.jpg") + Noise(file.format == ofTheora ? 40000 : 90000);
+  tag.SetTextFrameText(u"SUBTITLE", u"Größer");
+  tag.SetTextFrameText(u"encoder", u"Kept");
+  const int index = tag.AddCoverArtFrame(cover, {3, u"IMAGE/JPEG", u"Front"});
+  ASSERT_EQ(tag.SaveToFile(song.Name()), OggResult::Ok);
+  check("Größer");
+  if (file.format != ofTheora) {
+    EXPECT_EQ(ProbePicture(song), cover);
+  }
+  const Bytes saved = song.Content();
+  ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
+  EXPECT_EQ(tag.GetCoverArtFromFrame(index).value().Data, cover);
+  ASSERT_EQ(tag.SaveToFile(song.Name()), OggResult::Ok);
+  EXPECT_EQ(song.Content(), saved);
+
+  ASSERT_EQ(RemoveOpusTagFromFile(song.Name(), 0), OggResult::Ok);
+  check("");
+  ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
+  ASSERT_EQ(tag.Count(), 1);
+  EXPECT_EQ(tag.Frames[0].GetAsText(), u"Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OggTools,
+    testing::Values(
+        RealFile{"song.ogg", "ogginfo \"$f\"", ofVorbis}, RealFile{"song.opus", "opusinfo \"$f\"", ofOpus},
+        RealFile{"song.ogv", "true", ofTheora},
+        RealFile{"song.ogv", "ffmpeg -v error -i \"$f\" -an -c copy mute.ogv && mv mute.ogv \"$f\"", ofTheora},
+        RealFile{"song.ogg", "ffmpeg -v error -f lavfi -i sine=d=1:r=44100 -ac 2 -f ogg - >>\"$f\"", ofVorbis}));
+
+}  // namespace
+}  // namespace quendra
