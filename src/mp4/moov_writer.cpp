@@ -1,0 +1,177 @@
+#include "mp4/moov_writer.h"
+
+#include <algorithm>
+
+#include "mp4/chunk_offsets.h"
+
+namespace quendra {
+namespace {
+
+// Less spare room than this is not made into padding.
+constexpr int64_t kLeastSpareRoom = 10;
+
+using AtomList = std::vector<MP4AtomHeader>;
+
+int64_t TotalSize(const AtomList& atoms) {
+  int64_t size = 0;
+  for (const MP4AtomHeader& atom : atoms) size += atom.Size();
+  return size;
+}
+
+// The space of the old "moov", and what is to be kept of it.
+struct OldMoov {
+  // Without one: of no size, at the end of the file.
+  MP4AtomHeader moov;
+  // Behind the "free" atoms that follow.
+  int64_t spaceEnd = 0;
+  // Without a "moov": a last atom that says it runs to the end of the file.
+  std::optional<MP4AtomHeader> openEnded;
+  AtomList moovChildren;
+  AtomList udtaChildren;
+  AtomList metaChildren;
+};
+
+OldMoov LocateMoov(TStream& stream) {
+  const MP4AtomHeader file = WholeMP4File(stream);
+  OldMoov old{{"moov", file.end, file.end, file.end}, file.end};
+  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file)) {
+    if (atom.id == "moov") {
+      old = {atom, atom.end};
+      break;
+    }
+    if (atom.declaredSize == 0) old.openEnded = atom;
+  }
+  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file.After(old.spaceEnd))) {
+    if (atom.id != "free") break;
+    old.spaceEnd = atom.end;
+  }
+  return old;
+}
+
+// Notes the children other than padding and those of the types given, and returns those of the type `inner`.
+AtomList SortChildren(const MP4AtomWalk& children, AtomList& kept, FourCC inner, FourCC dropped = "free") {
+  AtomList inners;
+  for (const MP4AtomHeader& child : children)
+    if (child.id != "free" && child.id != dropped) (child.id == inner ? inners : kept).push_back(child);
+  return inners;
+}
+
+OldMoov ReadOldMoov(TStream& stream) {
+  OldMoov old = LocateMoov(stream);
+  for (const MP4AtomHeader& udta : SortChildren({stream, old.moov}, old.moovChildren, "udta"))
+    for (const MP4AtomHeader& meta : SortChildren({stream, udta}, old.udtaChildren, "meta", "Xtra"))
+      SortChildren({stream, MetaAtomContent(stream, meta)}, old.metaChildren, "ilst");
+  return old;
+}
+
+// The handler is mandatory, and players ignore the items without it. This is the one that Apple's files have.
+Bytes BuildHandler() {
+  const Bytes body = ByteWriter().Zeros(kAtomVersionSize + 4).ID("mdir").ID("appl").Zeros(9).Finish();
+  return ByteWriter().U32BE(kAtomHeaderSize + body.size()).ID("hdlr").Put(body).Finish();
+}
+
+class MoovWriter {
+ public:
+  MoovWriter(TStream& stream, const TMP4Tag& tag, bool keepPadding)
+      : stream_(stream), tag_(tag), old_(ReadOldMoov(stream)), xtra_(tag.CreateXtraAtomStream()) {
+    const bool hasHandler = std::ranges::count(old_.metaChildren, FourCC("hdlr"), &MP4AtomHeader::id) > 0;
+    if (!hasHandler && tag.Count() > 0) handler_ = BuildHandler();
+    padding_ = ChoosePadding(keepPadding);
+  }
+
+  MP4Change Plan() {
+    if (old_.openEnded) splice_.Overwrite(old_.openEnded->offset, ByteWriter().U32BE(old_.openEnded->Size()).Finish());
+    if (stream_.Size() == 0) WriteAtomHeader(out_, "ftyp", kAtomHeaderSize);
+    WriteMoov();
+    moves_.MoveRestOfFile(old_.spaceEnd, start_ + out_.Size());
+    const MP4OffsetChanges offsets = ShiftMP4Offsets(stream_, old_.moov, moves_);
+    if (offsets.result != MP4Result::Ok) return {offsets.result};
+    Finish(offsets.patches);
+    return {MP4Result::Ok, std::move(splice_)};
+  }
+
+ private:
+  int64_t IlstSize() const { return std::max(tag_.CalculateSize(), kAtomHeaderSize); }
+  int64_t MetaSize() const {
+    return AtomSizeFor(kAtomVersionSize + std::ssize(handler_) + TotalSize(old_.metaChildren) + IlstSize() + padding_);
+  }
+  int64_t UdtaSize() const { return AtomSizeFor(TotalSize(old_.udtaChildren) + MetaSize() + std::ssize(xtra_)); }
+  int64_t MoovSize() const { return AtomSizeFor(TotalSize(old_.moovChildren) + UdtaSize()); }
+
+  int64_t ChoosePadding(bool keepPadding) const {
+    const int64_t spare = old_.spaceEnd - old_.moov.offset - MoovSize();
+    if (keepPadding && (spare == 0 || spare >= kLeastSpareRoom)) return spare;
+    return tag_.PaddingToWrite < kAtomHeaderSize ? 0 : tag_.PaddingToWrite;
+  }
+
+  void Copy(std::span<const MP4AtomHeader> atoms) {
+    for (const MP4AtomHeader& atom : atoms) {
+      moves_.Move(atom, start_ + out_.Size());
+      out_.Put(stream_.BytesAt(atom.offset, atom.Size()));
+    }
+  }
+
+  void WriteMoov() {
+    WriteAtomHeader(out_, "moov", MoovSize());
+    std::span<const MP4AtomHeader> children = old_.moovChildren;
+    if (out_.Size() == static_cast<size_t>(old_.moov.HeaderSize())) {
+      // The leading children, which as a rule are all the tracks, stay where they are and are not even read.
+      splice_.Overwrite(old_.moov.offset, out_.Finish());
+      for (start_ = old_.moov.body; !children.empty() && children[0].offset == start_; children = children.subspan(1))
+        start_ = children[0].end;
+    }
+    out_.Reserve(old_.moov.offset + MoovSize() - start_);
+    Copy(children);
+    WriteAtomHeader(out_, "udta", UdtaSize());
+    Copy(old_.udtaChildren);
+    WriteMeta();
+    out_.Put(xtra_);
+  }
+
+  void WriteMeta() {
+    WriteAtomHeader(out_, "meta", MetaSize());
+    out_.U8(tag_.Version).U24BE(0).Put(handler_);
+    Copy(old_.metaChildren);
+    WriteAtomHeader(out_, "ilst", IlstSize());
+    for (const TMP4Atom& atom : tag_.Atoms) atom.Write(out_);
+    if (padding_ == 0) return;
+    const size_t paddingEnd = out_.Size() + padding_;
+    WriteAtomHeader(out_, "free", padding_);
+    out_.Zeros(paddingEnd - out_.Size());
+  }
+
+  void Finish(const std::vector<MP4Patch>& patches) {
+    Bytes written = out_.Finish();
+    for (const auto& [offset, bytes] : patches) {
+      if (offset >= start_ && offset < old_.spaceEnd) {
+        std::ranges::copy(bytes, written.begin() + (moves_.NewOffset(offset) - start_));
+      } else {
+        splice_.Overwrite(offset, bytes);
+      }
+    }
+    splice_.Replace(start_, old_.spaceEnd - start_, std::move(written));
+    const MP4AtomWalk rest(stream_, WholeMP4File(stream_).After(old_.spaceEnd), AtomCheck::Lenient);
+    if (moves_.RestOfFileMoves() && !rest.Find("mdat")) splice_.AudioEndsAt(old_.moov.offset);
+  }
+
+  TStream& stream_;
+  const TMP4Tag& tag_;
+  const OldMoov old_;
+  const Bytes xtra_;
+  Bytes handler_;
+  int64_t padding_ = 0;
+
+  // What `out_` holds replaces the old content from `start_` to the end of the old space.
+  int64_t start_ = old_.moov.offset;
+  ByteWriter out_;
+  MP4Moves moves_{stream_.Size()};
+  Splice splice_;
+};
+
+}  // namespace
+
+MP4Change PlanMP4Change(TStream& stream, const TMP4Tag& tag, bool keepPadding) {
+  return MoovWriter(stream, tag, keepPadding).Plan();
+}
+
+}  // namespace quendra
