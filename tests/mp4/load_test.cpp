@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "mp4/atom_builders.h"
+#include "support/tools.h"
+
+namespace quendra {
+namespace {
+
+Bytes Mood() { return Atom("Xtra", XtraEntry("WM/Mood", {Hex("0008 6100")})); }
+
+TEST(MP4Load, GivesTheCodeAndTheItemsThatItFound) {
+  const Bytes item = Title("a");
+  const struct {
+    const char* what;
+    Bytes file;
+    MP4Result result;
+    int items;
+  } cases[] = {
+      {"empty", {}, MP4Result::NotMP4, 0},
+      {"no ftyp", Atom("moov", Udta(item)), MP4Result::NotMP4, 0},
+      {"no moov", Ftyp(), MP4Result::NoTag, 0},
+      {"empty list", Movie(Udta({})), MP4Result::NoTag, 0},
+      {"list outside meta", Movie(Atom("udta", FullAtom("meta", {}) + Atom("ilst", item))), MP4Result::NoTag, 0},
+      {"large header", Ftyp() + LargeAtom("moov", Udta(item)), MP4Result::Ok, 1},
+      {"moov to the end", Ftyp() + Hex("00000000 'moov'") + Udta(item), MP4Result::Ok, 1},
+      {"terminator", Movie(Atom("udta", Meta(item) + U32(0))), MP4Result::Ok, 1},
+      {"QuickTime meta", Movie(Atom("udta", Atom("meta", Handler() + Atom("ilst", item)))), MP4Result::Ok, 1},
+      {"zeros in the list", Movie(Udta(item + Bytes(20))), MP4Result::Ok, 1},
+      {"damaged item", Movie(Udta(Atom("desc", Hex("00000000 'what'")) + item)), MP4Result::Ok, 2},
+      {"value too long", Movie(Udta(Atom("desc", Hex("7FFFFFFF 'data' 00000001")) + item)), MP4Result::Ok, 2},
+      {"size too small", Movie(Hex("00000004 'mvhd'") + Udta(item)), MP4Result::ReadFailed, 0},
+      {"child too long", Movie(Hex("00000010 'udta'")) + Free(100), MP4Result::ReadFailed, 0},
+      {"damaged Xtra", Movie(Atom("udta", Meta(item) + Atom("Xtra", Bytes(18)))), MP4Result::ReadFailed, 1},
+  };
+  TMP4Tag tag;
+  for (const auto& [what, file, result, items] : cases) {
+    EXPECT_EQ(Load(tag, file), result) << what;
+    EXPECT_EQ(tag.Count(), items) << what;
+    EXPECT_EQ(tag.Loaded(), items > 0) << what;
+    EXPECT_EQ(tag.GetText(u"\u00A9nam"), items > 0 ? u"a" : u"") << what;
+  }
+  EXPECT_EQ(tag.LoadFromFile(TestFile("missing.m4a").Name()), MP4Result::CannotOpen);
+  EXPECT_EQ(tag.Count(), 0);
+}
+
+TEST(MP4Load, FindsXtraOnEitherSideOfTheItems) {
+  for (const Bytes& children : {Mood() + Meta(Title("a")), Meta(Title("a"), Free(20)) + Mood()}) {
+    TMP4Tag tag;
+    ASSERT_EQ(Load(tag, Movie(Atom("udta", children))), MP4Result::Ok);
+    EXPECT_EQ(tag.GetTextXtra(u"WM/Mood"), u"a");
+    tag.ParseXtra = false;
+    ASSERT_EQ(Load(tag, Movie(Atom("udta", children))), MP4Result::Ok);
+    EXPECT_TRUE(tag.Xtras.IsEmpty());
+  }
+}
+
+TEST(MP4Load, ReportsTimeSizesAndPlaces) {
+  const auto video = [](uint8_t version, uint32_t width, uint32_t height) {
+    return Atom("trak",
+                Atom("tkhd", Bytes{version} + Bytes(version == 1 ? 87 : 75) + U32(width << 16) + U32(height << 16)));
+  };
+  const Bytes tracks = video(0, 640, 360) + video(1, 1280, 720) + video(0, 1920, 200);
+  const std::pair<Bytes, double> cases[] = {{Bytes(12) + U32(44100) + U32(441000), 10},
+                                            {Hex("01") + Bytes(19) + U32(1U << 30) + U64(10ULL << 30), 10},
+                                            {Bytes(12) + U32(0) + U32(441000), 0}};
+  for (const auto& [mvhd, seconds] : cases) {
+    const Bytes movie = Movie(Udta({}) + Atom("mvhd", mvhd) + tracks);
+    TMP4Tag tag;
+    ASSERT_EQ(Load(tag, movie + Hex("00000000 'mdat'") + Bytes(125'000)), MP4Result::NoTag);
+    EXPECT_EQ(tag.Playtime(), seconds);
+    EXPECT_EQ(tag.BitRate(), seconds > 0 ? 100 : 0);
+    EXPECT_EQ(std::pair(tag.VideoWidth(), tag.VideoHeight()), std::pair(1280, 720));
+    EXPECT_EQ(tag.mdatAtomPosition(), std::ssize(movie));
+    EXPECT_EQ(std::tuple(tag.AtommoovPosition(), tag.AtomudtaPosition(), tag.AtommetaPosition(), tag.AtomilstPosition(),
+                         tag.AtomilstSize()),
+              std::tuple(16, 24, 32, 77, 8));
+  }
+}
+
+TEST(MP4Load, ReportsTheAudioOfRealFiles) {
+  const struct {
+    const char* options;
+    TMP4AudioFormat format;
+    uint32_t rate;
+    int bits;
+  } cases[] = {{"-c:a aac", mp4afAAC, 44100, 16},
+               {"-c:a alac -ar 192000 -sample_fmt s32p", mp4afALAC, 192000, 24},
+               {"-c:a ac3 -ar 48000", mpfafAC3, 48000, 16}};
+  for (const auto& [options, format, rate, bits] : cases) {
+    const TestFile song("song.mp4");
+    RunTool(song, std::string("ffmpeg -v error -f lavfi -i sine=d=1 -ac 2 -metadata title=T ") + options + " \"$f\"");
+    TMP4Tag tag;
+    ASSERT_EQ(tag.LoadFromFile(song.Name()), MP4Result::Ok);
+    EXPECT_EQ(tag.GetText(u"\u00A9nam"), u"T");
+    EXPECT_EQ(std::tuple(tag.AudioFormat(), tag.AudioSampleRate(), tag.AudioResolution(), tag.AudioChannelCount()),
+              std::tuple(format, rate, bits, 2));
+    EXPECT_NEAR(tag.Playtime(), 1, 0.05);
+  }
+
+  TMP4Tag tag;
+  Load(tag, Movie(Track(FullAtom("stsd", U32(1) + Atom("mp4a", Bytes(24) + Hex("77000000"))))));
+  EXPECT_EQ(tag.AudioSampleRate(), 96000U);
+}
+
+}  // namespace
+}  // namespace quendra
