@@ -3,19 +3,6 @@
 #include "streams/byte_reader.h"
 
 namespace quendra {
-namespace {
-
-// With its header; 0 when the stream does not end with an APE footer.
-int64_t TrailingAPETagSize(TStream& stream) {
-  HeaderReader<kAPEFooterSize> in(stream, stream.Size() - kAPEFooterSize);
-  if (!in.Accept("APETAGEX")) return 0;
-  in.Skip(4);  // Version.
-  const int64_t size = in.U32LE();
-  in.Skip(4);  // Item count.
-  return (in.U32LE() & kAPEHasHeaderFlag) != 0 ? size + kAPEFooterSize : size;
-}
-
-}  // namespace
 
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset) {
   HeaderReader<kID3v2HeaderSize> in(stream, offset);
@@ -30,7 +17,8 @@ uint32_t GetLeadingID3v2Size(TStream& stream) {
 }
 
 bool HasID3v1Tag(TStream& stream) {
-  return stream.Matches(stream.Size() - kID3v1Size, "TAG") && TrailingAPETagSize(stream) < kID3v1Size;
+  return stream.Matches(stream.Size() - kID3v1Size, "TAG") &&
+         !stream.Matches(stream.Size() - kAPEFooterSize, kAPEPreamble);
 }
 
 }  // namespace quendra

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "streams/stream.h"
 
@@ -11,14 +12,14 @@ inline constexpr int64_t kID3v1Size = 128;
 inline constexpr int64_t kID3v2HeaderSize = 10;
 // A header has this size too.
 inline constexpr int64_t kAPEFooterSize = 32;
-inline constexpr uint32_t kAPEHasHeaderFlag = 1U << 31;
+inline constexpr std::string_view kAPEPreamble = "APETAGEX";
 
 // The size that the ID3v2 header at `offset` declares, the header included; 0 when there is none.
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset);
 // The same at the start of the stream, but 0 also when the stream is too short for that tag.
 uint32_t GetLeadingID3v2Size(TStream& stream);
 
-// "TAG" 128 bytes before the end, unless those bytes belong to an APE tag that ends the stream.
+// "TAG" 128 bytes before the end, unless an APE footer ends the stream: then they are that tag's bytes, or audio.
 bool HasID3v1Tag(TStream& stream);
 
 }  // namespace quendra
