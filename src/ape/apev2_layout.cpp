@@ -1,0 +1,100 @@
+#include "ape/apev2_layout.h"
+
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "streams/byte_reader.h"
+#include "streams/memory_stream.h"
+#include "streams/text.h"
+
+namespace quendra {
+namespace {
+
+constexpr uint32_t kIsHeaderFlag = 1U << 29;
+constexpr int64_t kLargestPadding = 1 << 20;
+
+std::optional<APEFooter> ReadHeaderOrFooter(TStream& stream, int64_t offset) {
+  HeaderReader<kAPEFooterSize> in(stream, offset);
+  if (!in.Accept(kAPEPreamble)) return std::nullopt;
+  return APEFooter{offset, in.U32LE(), in.U32LE(), in.U32LE(), in.U32LE(), in.U64LE()};
+}
+
+void WriteHeaderOrFooter(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount, uint32_t flags) {
+  out.Put(kAPEPreamble).U32LE(kAPEVersion2).U32LE(itemsSize + kAPEFooterSize).U32LE(itemCount).U32LE(flags).U64LE(0);
+}
+
+// The bytes before the next zero byte; nothing when there is none before `end`.
+std::optional<Bytes> ReadKey(TStream& stream, int64_t offset, int64_t end) {
+  constexpr int64_t kPieceSize = 32;
+  ByteWriter key;
+  for (; offset < end; offset += kPieceSize) {
+    const Bytes piece = stream.BytesAt(offset, std::min(kPieceSize, end - offset));
+    const ByteView part = UpToZero(piece);
+    key.Put(part);
+    if (part.size() < piece.size()) return key.Finish();
+  }
+  return std::nullopt;
+}
+
+bool IsPadding(TStream& stream, int64_t offset, int64_t size) {
+  return size <= kLargestPadding && std::ranges::count(stream.BytesAt(offset, size), 0) == size;
+}
+
+// Silent audio reads as items without a key, or as padding without items, so neither of them counts.
+bool ItemsFillTag(TStream& source, const APEFooter& footer) {
+  TBufferedStream stream(source);
+  int64_t offset = footer.ItemsStart();
+  for (uint32_t i = 0; i < footer.itemCount; ++i) {
+    const auto item = ReadAPEItem(stream, footer, offset);
+    if (!item || item->key.empty() || item->End() > footer.offset) return false;
+    offset = item->End();
+  }
+  return offset == footer.offset || (footer.itemCount > 0 && IsPadding(stream, offset, footer.offset - offset));
+}
+
+}  // namespace
+
+APEPlace FindAPEPlace(TStream& stream) {
+  // One read serves both places that a footer may have.
+  constexpr int64_t kTailSize = kAPEFooterSize + kID3v1Size;
+  const int64_t tailStart = std::max<int64_t>(stream.Size() - kTailSize, 0);
+  TMemoryStream tail(stream.BytesAt(tailStart, stream.Size() - tailStart));
+
+  const int64_t end = HasID3v1Tag(tail) ? tail.Size() - kID3v1Size : tail.Size();
+  APEPlace place{tailStart + end, ReadHeaderOrFooter(tail, std::max<int64_t>(end - kAPEFooterSize, 0))};
+  if (place.footer) place.footer->offset += tailStart;
+  return place;
+}
+
+std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset) {
+  HeaderReader<8> in(stream, offset);
+  const uint32_t valueSize = in.U32LE();
+  const uint32_t flags = in.U32LE();
+  if (offset < 0 || valueSize > footer.size) return std::nullopt;
+  auto key = ReadKey(stream, offset + in.Position(), footer.offset);
+  if (!key) return std::nullopt;
+  return APEItem{offset, valueSize, flags, std::move(*key)};
+}
+
+bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer) {
+  if (footer.size < kAPEFooterSize || footer.TagStart() < 0) return false;
+  if (!footer.HasHeader()) return ItemsFillTag(stream, footer);
+  // A header that agrees is proof enough, so a tag with damaged items can still be replaced or removed.
+  const auto header = ReadHeaderOrFooter(stream, footer.TagStart());
+  return header && (header->size == footer.size || ItemsFillTag(stream, footer));
+}
+
+void WriteAPEHeader(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount) {
+  WriteHeaderOrFooter(out, itemsSize, itemCount, kAPEHasHeaderFlag | kIsHeaderFlag);
+}
+
+void WriteAPEItem(ByteWriter& out, ByteView key, APEItemType type, bool readOnly, ByteView value) {
+  const uint32_t flags = static_cast<uint32_t>(type) << 1 | (readOnly ? kAPEReadOnlyFlag : 0);
+  out.U32LE(value.size()).U32LE(flags).Put(key).U8(0).Put(value);
+}
+
+void WriteAPEFooter(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount) {
+  WriteHeaderOrFooter(out, itemsSize, itemCount, kAPEHasHeaderFlag);
+}
+
+}  // namespace quendra

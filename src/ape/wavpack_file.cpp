@@ -1,0 +1,248 @@
+#include "ape/wavpack_file.h"
+
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "streams/byte_reader.h"
+#include "streams/file_stream.h"
+#include "streams/text.h"
+#include "streams/wave_format.h"
+
+namespace quendra {
+namespace {
+
+constexpr std::string_view kMarker = "wvpk";
+constexpr uint32_t kDefaultSampleRate = 44100;
+constexpr uint32_t kSampleRates[] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
+                                     32000, 44100, 48000, 64000, 88200, 96000, 192000};
+
+constexpr int64_t kBlockHeaderSize = 32;
+constexpr int64_t kLargestBlockSize = 1 << 20;
+// What an encoder writes that cannot go back to fill in the length.
+constexpr uint32_t kUnknownLength = 0xFFFFFFFF;
+
+// The header of a block, since version 4.
+struct Block {
+  uint32_t Bits() const { return ((flags & 3) + 1) * 8; }
+  bool IsMono() const { return (flags & 4) != 0; }
+  bool IsHybrid() const { return (flags & 8) != 0; }
+  uint32_t SampleRate() const {
+    const uint32_t index = flags >> 23 & 0x1F;
+    return index < std::size(kSampleRates) ? kSampleRates[index] : kDefaultSampleRate;
+  }
+
+  int64_t body = 0;
+  int64_t end = 0;
+  uint16_t version = 0;
+  uint32_t totalSamples = 0;
+  uint32_t samples = 0;
+  uint32_t flags = 0;
+};
+
+Block ReadBlock(TStream& stream, int64_t offset) {
+  HeaderReader<kBlockHeaderSize> in(stream, offset);
+  Block block{offset + kBlockHeaderSize};
+  in.Skip(kMarker.size());
+  const int64_t size = in.U32LE();
+  block.end = offset + in.Position() + size;
+  block.version = in.U16LE();
+  in.Skip(2);  // Track and index numbers.
+  block.totalSamples = in.U32LE();
+  in.Skip(4);  // Block index.
+  block.samples = in.U32LE();
+  block.flags = in.U32LE();
+  return block;
+}
+
+// A long header of the source file is kept in leading blocks without samples, whose flags say nothing.
+Block FirstAudioBlock(TStream& stream, const Block& first) {
+  constexpr int kMostLeadingBlocks = 32;
+  Block block = first;
+  for (int i = 0; i < kMostLeadingBlocks && block.samples == 0 && stream.Matches(block.end, kMarker); ++i)
+    block = ReadBlock(stream, block.end);
+  return block.samples != 0 ? block : first;
+}
+
+enum class SubBlockID : uint8_t { Audio = 0x0A, ChannelInfo = 0x0D, DSDAudio = 0x0E, SampleRate = 0x27 };
+
+// A block's body is a row of these.
+struct SubBlock {
+  SubBlockID id;
+  int64_t body;
+  int64_t size;
+  int64_t end;
+};
+
+SubBlock ReadSubBlock(TStream& stream, int64_t offset) {
+  constexpr uint8_t kIDMask = 0x3F;
+  constexpr uint8_t kOddSize = 0x40;
+  constexpr uint8_t kLongSize = 0x80;
+  HeaderReader<4> in(stream, offset);
+  const uint8_t id = in.U8();
+  int64_t words = in.U8();
+  if ((id & kLongSize) != 0) words |= in.U16LE() << 8;
+  const int64_t body = offset + in.Position();
+  const int64_t padding = (id & kOddSize) != 0 ? 1 : 0;
+  return {static_cast<SubBlockID>(id & kIDMask), body, std::max<int64_t>(2 * words - padding, 0), body + 2 * words};
+}
+
+uint32_t ReadChannelCount(ByteReader in) {
+  constexpr size_t kExtendedSize = 6;
+  if (in.Left() < kExtendedSize) return in.U8();
+  // Twelve bits, with the number of streams between their two parts.
+  const uint32_t low = in.U8();
+  in.Skip(1);
+  return (low | (in.U8() & 0xF) << 8) + 1;
+}
+
+// The encoder's settings stand near the start of the block, behind their ID and size.
+std::u16string_view ModeSuffix(TStream& stream, int64_t offset) {
+  constexpr std::string_view kSettings = "\x65\x02";
+  constexpr struct {
+    char setting;
+    std::u16string_view suffix;
+  } kModes[] = {{8, u" (high)"}, {0, u" (normal)"}, {2, u" (fast)"}, {6, u" (very fast)"}};
+
+  const Bytes bytes = stream.BytesOrZeros(offset, 4096);
+  const std::string_view chars = AsChars(bytes);
+  const size_t at = chars.find(kSettings);
+  if (at >= chars.size() - kSettings.size()) return {};
+  for (const auto& [setting, suffix] : kModes)
+    if (chars[at + kSettings.size()] == setting) return suffix;
+  return {};
+}
+
+enum Version3Flag : uint16_t {
+  kMono = 0x1,
+  kFast = 0x2,
+  kHigh = 0x10,
+  kCorrectionFile = 0x80,
+  kHybrid = 0x400,
+  kExtreme = 0x8000,
+};
+
+std::u16string Version3Encoder(uint16_t bits, uint16_t flags) {
+  const auto has = [flags](Version3Flag flag) { return (flags & flag) != 0; };
+  if (bits == 0) {
+    if (!has(kHigh)) return u"lossless (fast mode)";
+    return has(kExtreme) ? u"lossless (high mode)" : u"lossless";
+  }
+  if (has(kHybrid)) {
+    const std::u16string text = has(kCorrectionFile) ? u"hybrid lossless" : u"hybrid lossy";
+    return has(kExtreme) ? text + u" (high)" : text;
+  }
+  const std::u16string text = ToDecimal(bits + 3) + u"-bit lossy";
+  if (has(kHigh)) return text + u" high";
+  return has(kFast) ? text + u" fast" : text;
+}
+
+}  // namespace
+
+bool TWAVPackfile::LoadFromFile(std::u16string_view fileName, uint32_t tagSize) {
+  *this = {};
+  auto file = OpenForReading(fileName);
+  return file && LoadFromStream(*file, tagSize);
+}
+
+bool TWAVPackfile::LoadFromStream(TStream& stream, uint32_t tagSize) try {
+  *this = {};
+  tagSize_ = tagSize;
+  fileSize_ = stream.Size();
+  TBufferedStream buffered(stream);
+  if (buffered.Matches(0, kMarker)) {
+    ReadVersion4(buffered);
+  } else if (buffered.Matches(0, "RIFF") && buffered.Matches(8, "WAVE")) {
+    ReadVersion3(buffered);
+  }
+  return valid_;
+} catch (const std::exception&) {
+  *this = {};
+  return false;
+}
+
+std::u16string_view TWAVPackfile::ChannelMode() const {
+  if (channels_ == 1) return u"Mono";
+  return channels_ == 2 ? u"Stereo" : u"Surround";
+}
+
+double TWAVPackfile::Ratio() const {
+  constexpr int kWaveHeaderSize = 44;
+  return valid_ ? fileSize_ / (samples_ * (channels_ * bits_ / 8.0) + kWaveHeaderSize) * 100 : 0;
+}
+
+void TWAVPackfile::ReadVersion4(TStream& stream) {
+  const Block first = ReadBlock(stream, 0);
+  const Block block = FirstAudioBlock(stream, first);
+  valid_ = true;
+  version_ = first.version >> 8;
+  samples_ = first.totalSamples == kUnknownLength ? 0 : first.totalSamples;
+  blockSamples_ = block.samples;
+  channels_ = block.IsMono() ? 1 : 2;
+  bits_ = block.Bits();
+  sampleRate_ = block.SampleRate();
+  ReadSubBlocks(stream, block.body, std::min({block.end, block.body + kLargestBlockSize, fileSize_}));
+  encoder_ = block.IsHybrid() ? u"hybrid lossy" : u"lossless";
+  encoder_ += ModeSuffix(stream, block.body);
+  CalculateTiming(fileSize_ - tagSize_);
+}
+
+// For what a block's flags cannot say: more than two channels, and a rate that is not in the table.
+void TWAVPackfile::ReadSubBlocks(TStream& stream, int64_t offset, int64_t end) {
+  constexpr int64_t kLongestValue = 8;
+  constexpr int kLargestDSDShift = 8;
+  while (offset < end) {
+    const SubBlock sub = ReadSubBlock(stream, offset);
+    if (sub.end > end || sub.id == SubBlockID::Audio) return;
+    offset = sub.end;
+    const Bytes value = stream.BytesAt(sub.body, std::min(sub.size, kLongestValue));
+    if (value.empty()) continue;
+
+    ByteReader in = ByteReader::ZeroFilled(value);
+    if (sub.id == SubBlockID::ChannelInfo) channels_ = std::max(channels_, ReadChannelCount(in));
+    if (sub.id == SubBlockID::SampleRate) sampleRate_ = in.U32LE();
+    // DSD counts in bytes, at a rate that is a power of two times the stated one.
+    if (sub.id == SubBlockID::DSDAudio) sampleRate_ <<= std::min<int>(in.U8(), kLargestDSDShift);
+  }
+}
+
+void TWAVPackfile::ReadVersion3(TStream& stream) {
+  constexpr int64_t kFormatSize = 16;
+  for (const Chunk& chunk : Chunks(stream, ChunkDialect::RIFF)) {
+    if (chunk.id == "data" && chunk.size > 0 && valid_) ReadVersion3Header(stream, chunk);
+    if (chunk.id != "fmt " || chunk.size < kFormatSize || !stream.Holds(chunk.body, kFormatSize)) return;
+    ReadVersion3Format(stream, chunk);
+  }
+}
+
+void TWAVPackfile::ReadVersion3Format(TStream& stream, const Chunk& chunk) {
+  const TWaveFmt format = ReadWaveFmt(stream, chunk);
+  valid_ = true;
+  formatTag_ = format.FormatTag;
+  channels_ = format.Channels;
+  sampleRate_ = format.SamplesPerSec;
+  bits_ = format.BitsPerSample;
+  bitrate_ = format.AvgBytesPerSec / 125.0;
+}
+
+void TWAVPackfile::ReadVersion3Header(TStream& stream, const Chunk& chunk) {
+  HeaderReader<20> in(stream, chunk.body);
+  if (!in.Accept(kMarker)) return;
+  const uint32_t headerSize = in.U32LE();
+  version_ = in.U16LE();
+  const uint16_t lossyBits = in.U16LE();
+  const uint16_t flags = in.U16LE();
+  in.Skip(2);  // Shift.
+  samples_ = in.U32LE();
+
+  channels_ = (flags & kMono) != 0 ? 1 : 2;
+  encoder_ = Version3Encoder(lossyBits, flags);
+  if (sampleRate_ == 0) sampleRate_ = kDefaultSampleRate;
+  CalculateTiming(fileSize_ - tagSize_ - headerSize);
+}
+
+void TWAVPackfile::CalculateTiming(int64_t audioSize) {
+  duration_ = Quotient(samples_, sampleRate_);
+  if (duration_ > 0) bitrate_ = std::max<int64_t>(audioSize, 0) * 8.0 / duration_ / 1000;
+}
+
+}  // namespace quendra
