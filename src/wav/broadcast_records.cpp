@@ -1,0 +1,116 @@
+#include "wav/broadcast_records.h"
+
+#include <tuple>
+
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+#include "streams/text.h"
+
+namespace quendra {
+namespace {
+
+// The two layouts: the fields in their stored order, for reading and writing alike.
+auto BEXTLayout(auto& bext) {
+  return std::tie(bext.Description, bext.Originator, bext.OriginatorReference, bext.OriginationDate,
+                  bext.OriginationTime, bext.TimeReference, bext.Version, bext.UMID, bext.LoudnessValue,
+                  bext.LoudnessRange, bext.MaxTruePeakLevel, bext.MaxMomentaryLoudness, bext.MaxShortTermLoudness,
+                  bext.Reserved);
+}
+
+auto CARTLayout(auto& cart) {
+  return std::tie(cart.Version, cart.Title, cart.Artist, cart.CutID, cart.ClientID, cart.Category, cart.Classification,
+                  cart.OutCue, cart.StartDate, cart.StartTime, cart.EndDate, cart.EndTime, cart.ProducerAppID,
+                  cart.ProducerAppVersion, cart.UserDef, cart.dwLevelReference, cart.PostTimer, cart.Reserved,
+                  cart.URL);
+}
+
+template <size_t Size>
+void Read(ByteReader& in, std::array<uint8_t, Size>& field) {
+  field = in.Array<Size>();
+}
+void Read(ByteReader& in, uint16_t& field) { field = in.U16LE(); }
+void Read(ByteReader& in, uint32_t& field) { field = in.U32LE(); }
+void Read(ByteReader& in, uint64_t& field) { field = in.U64LE(); }
+void Read(ByteReader& in, TTAG_CART_TIMERS& timers) {
+  for (TAG_CART_TIMER& timer : timers) timer = {in.ID(), in.U32LE()};
+}
+
+void Write(ByteWriter& out, ByteView field) { out.Put(field); }
+void Write(ByteWriter& out, uint16_t field) { out.U16LE(field); }
+void Write(ByteWriter& out, uint32_t field) { out.U32LE(field); }
+void Write(ByteWriter& out, uint64_t field) { out.U64LE(field); }
+void Write(ByteWriter& out, const TTAG_CART_TIMERS& timers) {
+  for (const TAG_CART_TIMER& timer : timers) out.ID(timer.Usage).U32LE(timer.Value);
+}
+
+void ReadRecord(ByteView bytes, auto layout) {
+  ByteReader in = ByteReader::ZeroFilled(bytes);
+  std::apply([&](auto&... fields) { (Read(in, fields), ...); }, layout);
+}
+
+Bytes BuildRecord(auto layout) {
+  ByteWriter out;
+  std::apply([&](const auto&... fields) { (Write(out, fields), ...); }, layout);
+  return out.Finish();
+}
+
+bool IsTimerIndex(int index) { return index >= 0 && index < int{std::tuple_size_v<TTAG_CART_TIMERS>}; }
+
+}  // namespace
+
+void TBEXT::Clear() {
+  BEXTChunk = {};
+  CodingHistoryBytes.clear();
+}
+
+void TBEXT::Assign(const TBEXT& source) {
+  SetCodingHistory(source.CodingHistory());
+  BEXTChunk = source.BEXTChunk;
+}
+
+Bytes TBEXT::RecordBytes() const { return BuildRecord(BEXTLayout(BEXTChunk)); }
+
+void TBEXT::SetRecordBytes(ByteView bytes) { ReadRecord(bytes, BEXTLayout(BEXTChunk)); }
+
+std::u16string TBEXT::UMID() const {
+  if (Version() == 0) return {};
+  StringList parts;
+  for (const uint8_t byte : BEXTChunk.UMID) parts.push_back(ToHex(byte, 2));
+  return Join(parts, u" ");
+}
+
+void TBEXT::SetUMID(std::u16string_view text) {
+  for (uint8_t& byte : BEXTChunk.UMID) {
+    const auto [part, rest] = SplitAt(text, u' ').value_or(std::pair(text, std::u16string_view()));
+    byte = static_cast<uint8_t>(ParseUnsigned(part, 16).value_or(0));
+    text = rest;
+  }
+}
+
+void TCART::Clear() {
+  CARTChunk = {};
+  TagTextBytes.clear();
+}
+
+void TCART::Assign(const TCART& source) {
+  SetTagText(source.TagText());
+  CARTChunk = source.CARTChunk;
+}
+
+Bytes TCART::RecordBytes() const { return BuildRecord(CARTLayout(CARTChunk)); }
+
+void TCART::SetRecordBytes(ByteView bytes) { ReadRecord(bytes, CARTLayout(CARTChunk)); }
+
+std::optional<TCART_TIMER> TCART::GetPostTimer(int index) const {
+  if (!IsTimerIndex(index)) return std::nullopt;
+  const TAG_CART_TIMER& timer = CARTChunk.PostTimer[index];
+  return TCART_TIMER{ReadFixedTextField(timer.Usage.bytes), timer.Value};
+}
+
+bool TCART::SetPostTimer(int index, const TCART_TIMER& timer) {
+  if (!IsTimerIndex(index)) return false;
+  CARTChunk.PostTimer[index] = {FourCC(timer.Usage), timer.Value};
+  return true;
+}
+
+}  // namespace quendra

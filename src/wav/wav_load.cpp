@@ -1,0 +1,107 @@
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "streams/integers.h"
+#include "wav/wav_tag.h"
+#include "wav/wave_form_stream.h"
+#include "wav/wave_layout.h"
+
+namespace quendra {
+namespace {
+
+// Fills a TBEXT or TCART from its chunk; `text` is its field for what follows the record.
+template <class Record>
+void ReadRecordChunk(TStream& stream, const Chunk& chunk, Record& record, Bytes& text) {
+  constexpr int64_t kRecordSize = Record::kRecordSize;
+  record.SetRecordBytes(stream.BytesUpTo(chunk.body, std::min(chunk.size, kRecordSize)));
+  if (chunk.size > kRecordSize) {
+    text = stream.BytesUpTo(chunk.body + kRecordSize, chunk.size - kRecordSize);
+    // The pad byte counts as the text's end.
+    if (chunk.size % 2 != 0) text.push_back(0);
+  }
+  record.Loaded = true;
+}
+
+}  // namespace
+
+WAVResult TWAVTag::LoadFromFile(std::u16string_view fileName) {
+  auto file = OpenForReading(fileName);
+  if (!file) {
+    Clear();
+    return WAVResult::CannotOpen;
+  }
+  // The name may be a view of FileName, which the load clears.
+  std::u16string name(fileName);
+  const WAVResult result = LoadFromStream(*file);
+  if (result == WAVResult::Ok) FileName = std::move(name);
+  return result;
+}
+
+WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
+  Clear();
+  fileSize_ = stream.Size();
+  WaveFormStream form(stream);
+  const auto dialect = PeekWaveDialect(form);
+  if (!dialect) return WAVResult::NotSupported;
+
+  TBufferedStream buffered(form);
+  const WaveLayout layout = ReadWaveLayout(buffered, *dialect);
+  ReadTagChunks(buffered, layout);
+  ReadFormatAndDataChunks(buffered, layout);
+  if (layout.data) SampleDataStartPosition += stream.Position();
+  Loaded = true;
+  return WAVResult::Ok;
+} catch (const std::exception&) {
+  return WAVResult::Unexpected;
+}
+
+void TWAVTag::ReadTagChunks(TStream& stream, const WaveLayout& layout) {
+  const Chunk* list = layout.FindTagChunk("LIST");
+  const Chunk* bext = layout.FindTagChunk("bext");
+  const Chunk* cart = layout.FindTagChunk("cart");
+  if (list != nullptr) ReadInfoItems(stream, *list);
+  if (bext != nullptr) ReadRecordChunk(stream, *bext, BEXT, BEXT.CodingHistoryBytes);
+  if (cart != nullptr) ReadRecordChunk(stream, *cart, CART, CART.TagTextBytes);
+
+  int64_t size = 0;
+  for (const Chunk* chunk : {list, bext, cart})
+    if (chunk != nullptr) size += std::min(chunk->End(), stream.Size()) - chunk->offset;
+  Size = static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
+}
+
+void TWAVTag::ReadInfoItems(TStream& stream, const Chunk& list) {
+  const int64_t end = list.body + list.size;
+  for (const Chunk& item : Chunks(stream, ChunkDialect::RIFF, list.body + kRIFFListTypeSize, end)) {
+    TWAVTagFrame& frame = AddFrame(ChunkIDToString(item.id));
+    frame.Stream = stream.BytesUpTo(item.body, std::min(item.size, end - item.body));
+    frame.Format = TWAVTagFrameFormat::ffText;
+  }
+}
+
+void TWAVTag::ReadAudioAttributes(TStream& stream) {
+  ClearAudioAttributes();
+  if (const auto dialect = PeekWaveDialect(stream)) ReadFormatAndDataChunks(stream, ReadWaveLayout(stream, *dialect));
+}
+
+void TWAVTag::ReadFormatAndDataChunks(TStream& stream, const WaveLayout& layout) {
+  if (layout.format) Attributes = ReadWaveFmt(stream, *layout.format);
+  const auto blocksIn = [&](uint64_t size) { return Attributes.BlockAlign != 0 ? size / Attributes.BlockAlign : 0; };
+
+  if (layout.data) SampleDataStartPosition = layout.data->body;
+  if (layout.ds64) {
+    SampleDataSize = layout.ds64->dataSize;
+    SampleCount = layout.ds64->sampleCount;
+  } else if (layout.data && layout.dialect == ChunkDialect::RIFF) {
+    SampleDataSize = std::min(layout.data->size, stream.Size() - layout.data->body);
+    SampleCount = blocksIn(SampleDataSize);
+  }
+
+  // Blocks that are larger than the "fact" chunk may be compressed ones, which hold many samples each.
+  const bool countsSamples = layout.fact && blocksIn(layout.fact->size) > 0;
+  PlayTime = countsSamples ? Quotient(SampleCount, Attributes.SamplesPerSec)
+                           : Quotient(SampleDataSize, Attributes.AvgBytesPerSec);
+  constexpr uint32_t kBytesPerKilobit = 125;
+  BitRate = static_cast<int32_t>(Attributes.AvgBytesPerSec / kBytesPerKilobit);
+}
+
+}  // namespace quendra
