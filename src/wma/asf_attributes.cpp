@@ -1,0 +1,273 @@
+#include "wma/asf_attributes.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "streams/byte_writer.h"
+#include "streams/text.h"
+#include "wma/asf_properties.h"
+#include "wma/wma_picture.h"
+
+namespace quendra {
+namespace {
+
+using Reason = AsfKeptRecord::Reason;
+
+// The fields of the Content Description, in their order.
+constexpr std::u16string_view kFieldNames[] = {u"Title", u"Author", u"Copyright", u"Description", u"Rating"};
+constexpr size_t kFieldCount = std::size(kFieldNames);
+
+// By their numbers in the file.
+constexpr WMT_ATTR_DATATYPE kTypes[] = {WMT_TYPE_STRING, WMT_TYPE_BINARY, WMT_TYPE_BOOL, WMT_TYPE_DWORD,
+                                        WMT_TYPE_QWORD,  WMT_TYPE_WORD,   WMT_TYPE_GUID};
+
+// Outside the Metadata Library.
+constexpr size_t kLargestValue = 0xFFFF;
+// In the file, a picture has its type and size where the runtime's form has the packed record.
+constexpr size_t kPictureHeadSize = 5;
+constexpr size_t kPictureGrowth = kWMAPictureRecordSize - kPictureHeadSize;
+
+std::optional<size_t> FieldOf(std::u16string_view name) {
+  for (size_t field = 0; field < kFieldCount; ++field)
+    if (SameText(name, kFieldNames[field])) return field;
+  return std::nullopt;
+}
+
+bool IsEmpty(WMT_ATTR_DATATYPE type, ByteView value) {
+  return (type == WMT_TYPE_STRING ? TrimWMAString(value) : value).empty();
+}
+
+// Reading.
+
+struct Record {
+  std::u16string name;
+  uint16_t type = 0;
+  AsfRange value;
+  bool foreign = false;
+};
+
+Record ReadDescriptor(AsfReader& in) {
+  Record record;
+  record.name = FromWMAString(in.Take(in.U16LE()));
+  record.type = in.U16LE();
+  record.value = in.Skip(in.U16LE());
+  return record;
+}
+
+Record ReadMetadataRecord(AsfReader& in) {
+  Record record;
+  const uint16_t language = in.U16LE();
+  const uint16_t streamNumber = in.U16LE();
+  record.foreign = language != 0 || streamNumber != 0;
+  const uint16_t nameSize = in.U16LE();
+  record.type = in.U16LE();
+  const uint32_t valueSize = in.U32LE();
+  record.name = FromWMAString(in.Take(nameSize));
+  record.value = in.Skip(valueSize);
+  return record;
+}
+
+// A picture that does not parse gets no type.
+WMAAttribute ReadPicture(AsfReader in) {
+  Bytes value = in.Take(in.Rest().size, kPictureGrowth);
+  ByteReader head = ByteReader::ZeroFilled(ByteView(value).subspan(kPictureGrowth));
+  const uint8_t pictureType = head.U8();
+  const bool whole = WriteWMAPictureRecord(value, pictureType, head.U32LE());
+  return {std::u16string(kWMAPictureName), whole ? WMT_TYPE_BINARY : WMT_TYPE_UNKNOWN, std::move(value)};
+}
+
+WMAAttribute ReadAttribute(TStream& stream, const Record& record) {
+  AsfReader in(stream, record.value);
+  const WMT_ATTR_DATATYPE type = record.type < std::size(kTypes) ? kTypes[record.type] : WMT_TYPE_UNKNOWN;
+  if (record.name == kWMAPictureName && type == WMT_TYPE_BINARY) return ReadPicture(in);
+  Bytes value = in.Take(record.value.size);
+  if (type == WMT_TYPE_STRING) {
+    value.resize(TrimWMAString(value).size());
+    value.resize(value.size() + 2);
+  }
+  if (type == WMT_TYPE_BOOL && value.size() == 2) value.resize(WMAIntegerSize(type));
+  return {record.name, type, std::move(value)};
+}
+
+class Collector {
+ public:
+  explicit Collector(TStream& stream) : stream_(stream) {}
+
+  void Read(const AsfObject& object) {
+    AsfReader in(stream_, object.body);
+    if (object.id == kAsfContentDescription) return ReadFields(in);
+    for (int left = in.U16LE(); left > 0; --left) {
+      const int64_t start = in.Rest().offset;
+      Record record = object.id == kAsfExtendedContentDescription ? ReadDescriptor(in) : ReadMetadataRecord(in);
+      if (const auto reason = Offer(record, object.id))
+        found_.kept.push_back({*reason, std::move(record.name), object.id, {start, record.value.End() - start}});
+    }
+  }
+
+  AsfAttributes Finish() { return std::move(found_); }
+
+ private:
+  void ReadFields(AsfReader& in) {
+    std::array<uint16_t, kFieldCount> sizes{};
+    for (uint16_t& size : sizes) size = in.U16LE();
+    for (size_t field = 0; field < kFieldCount; ++field) {
+      WMAAttribute attribute = ReadAttribute(stream_, {std::u16string(kFieldNames[field]), 0, in.Skip(sizes[field])});
+      if (IsEmpty(attribute.type, attribute.value)) continue;
+      fields_[field] = attribute.value;
+      found_.offered.push_back(std::move(attribute));
+    }
+  }
+
+  // Gives the reason when the record has to be kept instead.
+  std::optional<Reason> Offer(const Record& record, const Guid& object) {
+    if (record.foreign) return Reason::Foreign;
+    WMAAttribute attribute = ReadAttribute(stream_, record);
+    if (IsEmpty(attribute.type, attribute.value)) return Reason::Empty;
+    if (IsComputedAsfAttribute(attribute.name)) return Reason::Unusable;
+    if (!IsStorableAsfAttribute(attribute.name, attribute.type, attribute.value)) return Reason::Unusable;
+    if (object != kAsfExtendedContentDescription || !RepeatsField(attribute))
+      found_.offered.push_back(std::move(attribute));
+    return std::nullopt;
+  }
+
+  // FFmpeg writes each field a second time, as a descriptor. That is no second value, and would outlive a change.
+  bool RepeatsField(const WMAAttribute& attribute) const {
+    const auto field = FieldOf(attribute.name);
+    return field && attribute.type == WMT_TYPE_STRING && attribute.value == fields_[*field];
+  }
+
+  TStream& stream_;
+  AsfAttributes found_;
+  std::array<Bytes, kFieldCount> fields_;
+};
+
+// Writing.
+
+// A value in the file's form. It is in pieces so that a picture is not copied to be converted.
+struct StoredValue {
+  size_t Size() const { return head.size() + body.size() + tail.size(); }
+  void WriteTo(ByteWriter& out) const { out.Put(head).Put(body).Put(tail); }
+
+  Bytes head;
+  ByteView body;
+  Bytes tail;
+};
+
+StoredValue Store(const WMAAttribute& attribute, bool inLibrary = false) {
+  const ByteView value = attribute.value;
+  if (attribute.name == kWMAPictureName) {
+    const WMACoverArtPointer parts = ParseWMAPicture(value).value();
+    return {ByteWriter().U8(parts.PictureType).U32LE(parts.Data.size()).Finish(), value.subspan(kWMAPictureRecordSize)};
+  }
+  if (attribute.type == WMT_TYPE_STRING) return {{}, TrimWMAString(value), Bytes(2)};
+  if (attribute.type == WMT_TYPE_BOOL && inLibrary)
+    return {ToWMAInteger(FromWMAInteger(value, WMT_TYPE_BOOL) != 0, WMT_TYPE_WORD)};
+  return {{}, value};
+}
+
+size_t TypeNumber(WMT_ATTR_DATATYPE type) { return std::ranges::find(kTypes, type) - std::begin(kTypes); }
+
+struct Placement {
+  std::array<const WMAAttribute*, kFieldCount> fields{};
+  std::vector<const WMAAttribute*> descriptors;
+  std::vector<const WMAAttribute*> library;
+};
+
+Placement Place(const std::vector<WMAAttribute>& attributes) {
+  Placement placement;
+  // The library is read last, so values keep their order only when all later ones of a name follow the first there.
+  std::set<std::u16string> namesInLibrary;
+  for (const WMAAttribute& attribute : attributes) {
+    std::u16string name = UpperCase(attribute.name);
+    const auto field = FieldOf(name);
+    const bool fits =
+        attribute.type != WMT_TYPE_GUID && Store(attribute).Size() <= kLargestValue && !namesInLibrary.contains(name);
+    if (fits && !field) {
+      placement.descriptors.push_back(&attribute);
+    } else if (fits && attribute.type == WMT_TYPE_STRING && placement.fields[*field] == nullptr) {
+      placement.fields[*field] = &attribute;
+    } else {
+      placement.library.push_back(&attribute);
+      namesInLibrary.insert(std::move(name));
+    }
+  }
+  return placement;
+}
+
+Bytes BuildFields(const Placement& placement) {
+  ByteWriter sizes;
+  ByteWriter texts;
+  for (const WMAAttribute* field : placement.fields) {
+    const StoredValue value = field != nullptr ? Store(*field) : StoredValue();
+    sizes.U16LE(value.Size());
+    value.WriteTo(texts);
+  }
+  return texts.Size() > 0 ? sizes.Put(texts.View()).Finish() : Bytes();
+}
+
+void WriteRecord(ByteWriter& out, const Guid& object, const WMAAttribute& attribute) {
+  const Bytes name = ToWMAString(attribute.name);
+  const StoredValue value = Store(attribute, object == kAsfMetadataLibrary);
+  if (object == kAsfMetadataLibrary) {
+    // The first language, and no stream.
+    out.U16LE(0).U16LE(0).U16LE(name.size()).U16LE(TypeNumber(attribute.type)).U32LE(value.Size()).Put(name);
+  } else {
+    out.U16LE(name.size()).Put(name).U16LE(TypeNumber(attribute.type)).U16LE(value.Size());
+  }
+  value.WriteTo(out);
+}
+
+std::vector<AsfKeptRecord> RecordsThatStay(const AsfAttributes& attributes) {
+  std::set<std::u16string> names;
+  for (const WMAAttribute& attribute : attributes.offered) names.insert(UpperCase(attribute.name));
+  std::vector<AsfKeptRecord> records = attributes.kept;
+  std::erase_if(records, [&](const AsfKeptRecord& record) {
+    if (record.reason == Reason::Foreign) return false;
+    return names.empty() || (record.reason == Reason::Empty && names.contains(UpperCase(record.name)));
+  });
+  return records;
+}
+
+AsfNewObject BuildRecords(TStream& stream, const Guid& object, const std::vector<const WMAAttribute*>& attributes,
+                          const std::vector<AsfKeptRecord>& kept) {
+  const size_t count = attributes.size() + std::ranges::count(kept, object, &AsfKeptRecord::object);
+  if (count == 0) return {object};
+  ByteWriter out;
+  out.U16LE(count);
+  for (const WMAAttribute* attribute : attributes) WriteRecord(out, object, *attribute);
+  for (const AsfKeptRecord& record : kept)
+    if (record.object == object) out.Put(stream.BytesAt(record.range.offset, record.range.size));
+  return {object, out.Finish()};
+}
+
+}  // namespace
+
+bool IsStorableAsfAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value) {
+  if (name.empty() || name.find(u'\0') != name.npos) return false;
+  if (name == kWMAPictureName) return type == WMT_TYPE_BINARY && ParseWMAPicture(value);
+  if (type == WMT_TYPE_STRING || type == WMT_TYPE_BINARY) return true;
+  return !value.empty() && value.size() == (type == WMT_TYPE_GUID ? sizeof(Guid) : WMAIntegerSize(type));
+}
+
+AsfAttributes ReadAsfAttributes(TStream& stream, const AsfHeader& header) {
+  Collector collector(stream);
+  for (const Guid& id : kAsfAttributeObjects)
+    for (const AsfObject& object : header.objects)
+      if (object.id == id) collector.Read(object);
+  return collector.Finish();
+}
+
+std::vector<AsfNewObject> BuildAsfAttributeObjects(TStream& stream, const AsfAttributes& attributes) {
+  const Placement placement = Place(attributes.offered);
+  const std::vector<AsfKeptRecord> kept = RecordsThatStay(attributes);
+  std::vector<AsfNewObject> objects;
+  objects.push_back({kAsfContentDescription, BuildFields(placement)});
+  objects.push_back(BuildRecords(stream, kAsfExtendedContentDescription, placement.descriptors, kept));
+  objects.push_back(BuildRecords(stream, kAsfMetadata, {}, kept));
+  objects.push_back(BuildRecords(stream, kAsfMetadataLibrary, placement.library, kept));
+  std::erase_if(objects, [](const AsfNewObject& object) { return object.body.empty(); });
+  return objects;
+}
+
+}  // namespace quendra

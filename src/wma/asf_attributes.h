@@ -1,0 +1,45 @@
+// The four ASF objects that hold attributes: Content Description, Extended Content Description, Metadata and
+// Metadata Library.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wma/asf_header.h"
+#include "wma/wma_attribute.h"
+
+namespace quendra {
+
+// A stored attribute that the editor does not offer, and writes back as it stands.
+struct AsfKeptRecord {
+  enum class Reason {
+    // It belongs to one stream or to another language, and always stays.
+    Foreign,
+    // It has no value. It goes when its name gets one, or together with the last attribute.
+    Empty,
+    // It could not be added again. It goes together with the last attribute.
+    Unusable,
+  };
+
+  Reason reason;
+  std::u16string name;
+  Guid object;
+  AsfRange range;
+};
+
+struct AsfAttributes {
+  // In the runtime's form: a BOOL has four bytes, a string one terminator, and a picture is a packed record.
+  std::vector<WMAAttribute> offered;
+  std::vector<AsfKeptRecord> kept;
+};
+
+// Whether an attribute in the runtime's form can be written to a file.
+bool IsStorableAsfAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value);
+
+// Raises when a record does not lie within its object.
+AsfAttributes ReadAsfAttributes(TStream& stream, const AsfHeader& header);
+// The kept records are copied from the stream. An object that would be empty is left out.
+std::vector<AsfNewObject> BuildAsfAttributeObjects(TStream& stream, const AsfAttributes& attributes);
+
+}  // namespace quendra

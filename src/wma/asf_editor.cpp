@@ -1,0 +1,105 @@
+#include "wma/asf_editor.h"
+
+#include <algorithm>
+
+#include "streams/buffered_stream.h"
+#include "wma/asf_properties.h"
+#include "wma/wma_picture.h"
+
+namespace quendra {
+
+bool AsfEditor::Open(std::u16string_view fileName, WMAAccess access) try {
+  Close();
+  if (access == WMAAccess::Update) return Read(target_.emplace(fileName, IfMissing::Fail).Source());
+  auto file = OpenForReading(fileName);
+  return file && Read(*file);
+} catch (const SaveError&) {
+  return false;
+}
+
+bool AsfEditor::Open(TStream& stream, WMAAccess access) {
+  Close();
+  if (access == WMAAccess::Update) target_.emplace(stream);
+  return Read(stream);
+}
+
+void AsfEditor::Close() {
+  content_.reset();
+  target_.reset();
+}
+
+bool AsfEditor::Read(TStream& stream) try {
+  if (!IsAsf(stream)) return false;
+  TBufferedStream buffered(stream);
+  Content content{ReadAsfHeader(buffered)};
+  content.codec = ReadFirstAsfCodec(buffered, content.header);
+  content.stored = ReadAsfAttributes(buffered, content.header);
+  const bool hasPictures = std::ranges::count(content.stored.offered, kWMAPictureName, &WMAAttribute::name) > 0;
+  content.computed = ComputeAsfAttributes(buffered, content.header, hasPictures);
+  content_ = std::move(content);
+  return true;
+} catch (const std::exception&) {
+  return false;
+}
+
+std::optional<int> AsfEditor::GetAttributeCount() {
+  if (!content_) return std::nullopt;
+  return static_cast<int>(content_->computed.size() + content_->stored.offered.size());
+}
+
+WMAAttribute* AsfEditor::AttributeAt(int index) {
+  if (index < 0 || index >= GetAttributeCount().value_or(0)) return nullptr;
+  const ptrdiff_t stored = index - std::ssize(content_->computed);
+  return stored < 0 ? &content_->computed[index] : &content_->stored.offered[stored];
+}
+
+std::vector<int> AsfEditor::GetAttributeIndices(std::u16string_view name) {
+  std::vector<int> indices;
+  for (int index = 0; const WMAAttribute* attribute = AttributeAt(index); ++index)
+    if (attribute->name == name) indices.push_back(index);
+  return indices;
+}
+
+std::u16string AsfEditor::GetAttributeName(int index) {
+  const WMAAttribute* attribute = AttributeAt(index);
+  return attribute != nullptr ? attribute->name : std::u16string();
+}
+
+std::optional<WMAAttribute> AsfEditor::TakeAttribute(int index) {
+  WMAAttribute* attribute = AttributeAt(index);
+  if (attribute == nullptr) return std::nullopt;
+  if (target_) return *attribute;
+  return WMAAttribute{attribute->name, attribute->type, std::move(attribute->value)};
+}
+
+WMAEdit AsfEditor::AddAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value) {
+  if (IsComputedAsfAttribute(name)) return WMAEdit::ReadOnly;
+  if (!content_ || !IsStorableAsfAttribute(name, type, value)) return WMAEdit::Refused;
+  content_->stored.offered.push_back({std::u16string(name), type, ToBytes(value)});
+  return WMAEdit::Done;
+}
+
+WMAEdit AsfEditor::DeleteAttribute(int index) {
+  if (AttributeAt(index) == nullptr) return WMAEdit::Refused;
+  const ptrdiff_t stored = index - std::ssize(content_->computed);
+  if (stored < 0) return WMAEdit::ReadOnly;
+  content_->stored.offered.erase(content_->stored.offered.begin() + stored);
+  return WMAEdit::Done;
+}
+
+bool AsfEditor::Flush() {
+  const bool written = content_ && target_ && Write();
+  Close();
+  return written;
+}
+
+bool AsfEditor::Write() try {
+  TBufferedStream source(target_->Source());
+  auto objects = BuildAsfAttributeObjects(source, content_->stored);
+  target_->Apply(ReplaceAsfAttributeObjects(source, content_->header, std::move(objects)));
+  return true;
+} catch (const std::exception&) {
+  return false;
+}
+
+}  // namespace quendra
