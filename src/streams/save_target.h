@@ -52,6 +52,8 @@ class SaveTarget {
   TStream& Source() { return *source_; }
   // Whether nobody else has the file open; always true of a stream.
   bool IsExclusive() { return !file_ || file_->Handle().IsExclusive(); }
+  // For a codec in which the name depends on the content.
+  void SetSiblingName(SiblingName name) { siblingName_ = name; }
 
   // Writes in place where no audio moves; otherwise a complete sibling is flushed to disk and renamed over the file.
   // Raises SaveError, and then the old content is there and no temporary file. A stream ends up at position 0.
