@@ -1,0 +1,175 @@
+#include "id3/container_info.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "id3/chunk_form.h"
+#include "id3/dsf_layout.h"
+#include "streams/byte_reader.h"
+#include "streams/extended80.h"
+#include "streams/file_stream.h"
+#include "streams/tag_markers.h"
+#include "streams/text.h"
+
+namespace quendra {
+namespace {
+
+constexpr int kBytesPerKilobit = 125;
+
+double KilobitsPerSecond(double bytes, double seconds) { return Quotient(bytes, seconds) / kBytesPerKilobit; }
+
+// A rate that is no number must not cost the file its tag.
+double ReadSampleRate(ByteReader& in) try {
+  return LoadExtended80(SwapExtended80Bytes(in.Array<10>()));
+} catch (const std::range_error&) {
+  return 0;
+}
+
+TAIFFInformation ReadCommonChunk(TStream& stream, const Chunk& chunk) {
+  HeaderReader<23 + 255> in(stream, chunk.body);
+  TAIFFInformation info{in.U16BE(), in.U32BE(), in.U16BE(), ReadSampleRate(in)};
+  if (stream.Matches(8, "AIFC")) {
+    info.CompressionID = in.ID().ToText();
+    info.Compression = FromANSI(in.Take(in.U8()));
+  }
+  return info;
+}
+
+std::u16string ReadDFFVersion(TStream& stream, const Chunk& chunk) {
+  HeaderReader<2> in(stream, chunk.body);
+  const uint8_t major = in.U8();
+  const uint8_t minor = in.U8();
+  return major == 1 && (minor == 0 || (minor >= 3 && minor <= 5)) ? u"1." + ToDecimal(minor) : u"";
+}
+
+std::u16string DFFCompressionName(FourCC type) {
+  if (type == "DSD ") return u"Not Compressed";
+  return type == "DST " ? u"DST Encoded" : u"";
+}
+
+void ReadDFFProperties(TStream& stream, const Chunk& properties, TDFFInfo& info) {
+  if (!stream.Matches(properties.body, "SND ")) return;
+  int left = 5;
+  for (const Chunk& chunk : Chunks(stream, ChunkDialect::DSDIFF, properties.body + sizeof(FourCC), properties.End())) {
+    HeaderReader<4> in(stream, chunk.body);
+    if (chunk.id == "FS  ") {
+      info.SampleRate = in.U32BE();
+    } else if (chunk.id == "CHNL") {
+      info.ChannelNumber = in.U16BE();
+    } else if (chunk.id == "CMPR") {
+      info.CompressionName = DFFCompressionName(in.ID());
+    } else if (chunk.id != "ABSS") {
+      return;
+    }
+    if (--left == 0) return;
+  }
+}
+
+double UncompressedSize(const TDFFInfo& info) { return static_cast<double>(info.SampleCount) * info.ChannelNumber / 8; }
+
+void SetDFFPlayTime(TDFFInfo& info, double seconds) {
+  info.PlayTime = seconds;
+  info.SampleCount = Round<uint64_t>(seconds * info.SampleRate);
+  info.BitRate = Round<uint32_t>(KilobitsPerSecond(UncompressedSize(info), seconds));
+}
+
+void ReadDSDSound(const Chunk& sound, TDFFInfo& info) {
+  info.SoundDataLength = sound.size;
+  SetDFFPlayTime(info, std::trunc(Quotient(Quotient(8.0 * sound.size, info.ChannelNumber), info.SampleRate)));
+  info.Ratio = 1;
+}
+
+void ReadDSTSound(TStream& stream, const Chunk& sound, TDFFInfo& info) {
+  info.SoundDataLength = sound.size;
+  const Chunk frames = ReadChunk(stream, ChunkDialect::DSDIFF, sound.body);
+  if (frames.id != "FRTE") return;
+  HeaderReader<6> in(stream, frames.body);
+  info.DSTFramesCount = in.U32BE();
+  info.DSTFramesRate = in.U16BE();
+  SetDFFPlayTime(info, Quotient(info.DSTFramesCount, info.DSTFramesRate));
+  info.Ratio = Quotient(sound.size, UncompressedSize(info));
+}
+
+// False for a chunk that DSDIFF does not know.
+bool ReadDFFChunk(TStream& stream, const Chunk& chunk, TDFFInfo& info) {
+  constexpr FourCC kOtherChunks[] = {"DSTI", "COMT", "DIIN", "MANF", "ID3 "};
+  if (chunk.id == "FVER") {
+    info.FormatVersion = ReadDFFVersion(stream, chunk);
+  } else if (chunk.id == "PROP") {
+    ReadDFFProperties(stream, chunk, info);
+  } else if (chunk.id == "DSD ") {
+    ReadDSDSound(chunk, info);
+  } else if (chunk.id == "DST ") {
+    ReadDSTSound(stream, chunk, info);
+  } else {
+    return std::ranges::count(kOtherChunks, chunk.id) > 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+ID3v2WAVAttributes ReadWAVFormat(TStream& stream) {
+  const bool isRF64 = stream.Matches(0, "RF64");
+  const ChunkForm form(stream, isRF64 ? ChunkDialect::RF64 : ChunkDialect::RIFF);
+  ID3v2WAVAttributes wave;
+  if (!form.IsRecognised()) return wave;
+  if (const auto format = form.Find("fmt ")) wave.Format = ReadWaveFmt(stream, *format);
+  if (isRF64) {
+    wave.SampleCount = ReadDs64(stream).value_or(Ds64()).sampleCount;
+  } else if (const auto data = form.Find("data"); data && wave.Format.BlockAlign != 0) {
+    wave.SampleCount = data->size / wave.Format.BlockAlign;
+  }
+  wave.PlayTime = Quotient(wave.SampleCount, wave.Format.SamplesPerSec);
+  wave.BitRate = wave.Format.AvgBytesPerSec / kBytesPerKilobit;
+  return wave;
+}
+
+ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream) {
+  const ChunkForm form(stream, ChunkDialect::AIFF);
+  ID3v2AIFFAttributes aiff;
+  if (const auto common = form.Find("COMM")) aiff.Format = ReadCommonChunk(stream, *common);
+  const double playTime = Quotient(aiff.Format.SampleFrames, aiff.Format.SampleRate);
+  aiff.PlayTime = std::isfinite(playTime) ? playTime : 0;
+  aiff.BitRate = Truncate<int32_t>(KilobitsPerSecond(form.Find("SSND").value_or(Chunk()).size, aiff.PlayTime) + 0.5);
+  return aiff;
+}
+
+int32_t TDSFInfo::BitRate() const {
+  const double bytes = static_cast<double>(SampleCount) * ChannelNumber * BitsPerSample / 8;
+  return Round<int32_t>(KilobitsPerSecond(bytes, PlayTime));
+}
+
+std::optional<TDSFInfo> ReadDSFFormat(TStream& stream) {
+  const auto body = FindDSFFormat(stream);
+  if (!body) return std::nullopt;
+  HeaderReader<36> in(stream, *body);
+  TDSFInfo info;
+  info.FormatVersion = in.U32LE();
+  info.FormatID = in.U32LE();
+  if (const uint32_t type = in.U32LE(); type <= dsfct51Channels) info.ChannelType = static_cast<TDSFChannelType>(type);
+  info.ChannelNumber = in.U32LE();
+  info.SamplingFrequency = in.U32LE();
+  info.BitsPerSample = in.U32LE();
+  info.SampleCount = in.U64LE();
+  info.BlockSizePerChannel = in.U32LE();
+  info.PlayTime = Quotient(info.SampleCount, info.SamplingFrequency);
+  return info;
+}
+
+bool TDFFInfo::LoadFromFile(std::u16string_view fileName) {
+  TFileStream file(fileName, FileMode::Read);
+  return LoadFromStream(file);
+}
+
+bool TDFFInfo::LoadFromStream(TStream& stream) {
+  ResetData();
+  const Chunk form = ReadChunk(stream, ChunkDialect::DSDIFF, ReadID3v2TagSize(stream, 0));
+  if (form.id != "FRM8" || !stream.Matches(form.body, "DSD ")) return false;
+  int left = 8;
+  for (const Chunk& chunk : Chunks(stream, ChunkDialect::DSDIFF, form.body + sizeof(FourCC), stream.Size()))
+    if (!ReadDFFChunk(stream, chunk, *this) || --left == 0) break;
+  return true;
+}
+
+}  // namespace quendra

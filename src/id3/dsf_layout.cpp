@@ -1,0 +1,70 @@
+#include "id3/dsf_layout.h"
+
+#include <algorithm>
+
+#include "id3/chunk_form.h"
+#include "id3/id3v2_header.h"
+#include "id3/id3v2_result.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+
+namespace quendra {
+namespace {
+
+constexpr int64_t kTotalSizeOffset = 12;
+constexpr int64_t kPointerOffset = 20;
+constexpr int64_t kHeaderSize = 28;
+// An ID and a size, which counts these bytes too.
+constexpr int64_t kChunkHeaderSize = 12;
+
+// Never so large that adding a few of them overflows.
+int64_t ReadNumber(TStream& stream, int64_t offset) {
+  return static_cast<int64_t>(std::min(HeaderReader<8>(stream, offset).U64LE(), uint64_t{1} << 60));
+}
+
+int64_t ChunkEnd(TStream& stream, int64_t offset) { return offset + ReadNumber(stream, offset + sizeof(FourCC)); }
+
+// Nothing when the chunks do not tell: "data" is missing, or its size was never filled in.
+std::optional<int64_t> FindAudioEnd(TStream& stream) {
+  const int64_t data = ChunkEnd(stream, ChunkEnd(stream, 0));
+  if (!stream.Matches(data, "data")) return std::nullopt;
+  const int64_t end = ChunkEnd(stream, data);
+  return end > data + kChunkHeaderSize ? std::optional(end) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int64_t> FindDSFFormat(TStream& stream) {
+  const int64_t chunk = ChunkEnd(stream, 0);
+  return stream.Matches(chunk, "fmt ") ? std::optional(chunk + kChunkHeaderSize) : std::nullopt;
+}
+
+int64_t ReadDSFMetadataPointer(TStream& stream) { return ReadNumber(stream, kPointerOffset); }
+
+int64_t GetDSFID3v2TagSize(TStream& stream) {
+  const int64_t pointer = ReadDSFMetadataPointer(stream);
+  return pointer != 0 ? ReadID3v2TagExtent(stream, pointer) : 0;
+}
+
+bool ValidateDSFHeader(TStream& stream) {
+  return stream.Matches(0, "DSD ") && ReadNumber(stream, kTotalSizeOffset) <= stream.Size();
+}
+
+Splice PlanDSFTag(TStream& stream, Bytes tag) {
+  const int64_t total = ReadNumber(stream, kTotalSizeOffset);
+  const int64_t pointer = ReadDSFMetadataPointer(stream);
+  const int64_t oldSize = GetDSFID3v2TagSize(stream);
+  // Without a size for the audio, only an old tag or the end of the stream is known to be behind it.
+  const int64_t audioEnd = std::max(FindAudioEnd(stream).value_or(oldSize > 0 ? pointer : stream.Size()), kHeaderSize);
+  const int64_t offset = pointer != 0 ? pointer : std::max(total, audioEnd);
+  const bool audioGoesOn = oldSize == 0 && stream.Size() - offset > kLargestUnknownTrailer;
+  if (offset < audioEnd || offset > stream.Size() || audioGoesOn) throw ID3v2Refusal(ID3v2Result::Corrupt);
+
+  const int64_t newTotal = std::max(total, offset + oldSize) - oldSize + std::ssize(tag);
+  Splice splice;
+  splice.Overwrite(kTotalSizeOffset, ByteWriter().U64LE(newTotal).U64LE(tag.empty() ? 0 : offset).Finish());
+  splice.Replace(offset, std::min(oldSize, stream.Size() - offset), std::move(tag)).AudioEndsAt(audioEnd);
+  return splice;
+}
+
+}  // namespace quendra

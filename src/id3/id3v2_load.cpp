@@ -1,0 +1,216 @@
+// Finding a tag and reading its frames.
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "id3/frame_transforms.h"
+#include "id3/id3v2_tag.h"
+#include "streams/buffered_stream.h"
+#include "streams/byte_reader.h"
+#include "streams/tag_markers.h"
+
+namespace quendra {
+namespace {
+
+struct FrameHeader {
+  int64_t End() const { return content + size; }
+
+  TFrameID id;
+  uint32_t codedSize = 0;
+  // Of the content: the fields that the flags announce, and the body.
+  uint32_t size = 0;
+  uint16_t flags = 0;
+  int64_t content = 0;
+};
+
+// Nothing at padding, at garbage and at the end.
+std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
+  if (offset >= end) return std::nullopt;
+  HeaderReader<10> in(stream, offset);
+  FrameHeader header;
+  if (version == 2) {
+    std::ranges::copy(in.Take(3), header.id.bytes.begin());
+    header.size = header.codedSize = in.U24BE();
+  } else {
+    header.id = in.ID();
+    const uint32_t syncSafeSize = DecodeSyncSafeInteger(in.Peek().first(4));
+    header.codedSize = in.U32BE();
+    header.size = version == 4 ? syncSafeSize : header.codedSize;
+    header.flags = in.U16BE();
+  }
+  header.content = offset + in.Position();
+  if (version == 2 ? !IsValidFrameID22(header.id) : !IsValidFrameID(header.id)) return std::nullopt;
+  return header;
+}
+
+// Decodes the flags and reads the fields that they announce; returns how many bytes those take.
+size_t ReadFlagFields(TID3v2Frame& frame, TStream& stream, int64_t offset, uint8_t version) {
+  if (frame.Flags == 0) return 0;
+  HeaderReader<6> in(stream, offset);
+  if (version == 3) {
+    frame.DecodeFlags3();
+    if (frame.Compressed) frame.DataLengthIndicatorValue = in.U32BE();
+    if (frame.Encrypted) frame.EncryptionMethod = in.U8();
+    if (frame.GroupingIdentity) frame.GroupIdentifier = in.U8();
+  } else {
+    frame.DecodeFlags4();
+    if (frame.GroupingIdentity) frame.GroupIdentifier = in.U8();
+    if (frame.Encrypted) frame.EncryptionMethod = in.U8();
+    if (frame.DataLengthIndicator) frame.DataLengthIndicatorValue = in.SyncSafe();
+  }
+  return in.Position();
+}
+
+// Fills in all but the body, which is the last `frame.Size` bytes of the content. False for a corrupt frame.
+bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& stream, uint8_t version) {
+  frame.Size = header.size;
+  frame.CodedSize = header.codedSize;
+  frame.Flags = header.flags;
+  const size_t fields = header.size > 0 ? ReadFlagFields(frame, stream, header.content, version) : 0;
+  if (fields > header.size || !stream.Holds(header.content, header.size)) return false;
+  frame.Size -= fields;
+  return true;
+}
+
+// Some writers set the flag and write no extended header.
+bool StartsWithFrame(TStream& stream, int64_t offset) { return IsValidFrameID(HeaderReader<4>(stream, offset).ID()); }
+
+// How well the bytes behind a tag's header read as frames, the weightiest sign first: whether only padding is left,
+// the number of frames, and whether the last one ends as a JPEG or PNG picture does, not having taken in padding.
+std::tuple<bool, int, bool> RateReading(ByteView bytes, uint8_t version, bool extendedHeader) {
+  TReadMemoryStream stream(bytes);
+  int64_t offset = 0;
+  if (extendedHeader && !StartsWithFrame(stream, 0)) offset = TID3v2ExtendedHeader3().Load(stream, 0, stream.Size());
+  int frames = 0;
+  while (const auto header = ReadFrameHeader(stream, offset, stream.Size(), version)) {
+    offset = header->End();
+    ++frames;
+  }
+  if (offset > stream.Size()) return {false, frames, false};
+  const std::string_view taken = AsChars(bytes.first(offset));
+  return {AsChars(bytes).find_first_not_of('\0', offset) == std::string_view::npos, frames,
+          taken.ends_with("\xFF\xD9") || taken.ends_with("IEND\xAE\x42\x60\x82")};
+}
+
+}  // namespace
+
+ID3v2Result TID3v2Tag::LoadFromFile(Text fileName, bool buffered) {
+  std::u16string name(fileName);  // It may be a view of SourceFileName.
+  auto file = OpenForReading(name);
+  if (!file) {
+    Clear();
+    return ID3v2Result::CannotOpen;
+  }
+  const ID3v2Result result = LoadFromStream(*file, buffered);
+  if (result < ID3v2Result::CannotOpen) SourceFileName = std::move(name);
+  return result;
+}
+
+ID3v2Result TID3v2Tag::LoadFromMemory(const void* address) {
+  const uint32_t size = address != nullptr ? GetID3v2TagSizeFromMemory(address) : 0;
+  TReadMemoryStream stream(ByteView(static_cast<const uint8_t*>(address), size));
+  return LoadFromStream(stream, false);
+}
+
+ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
+  Clear();
+  MaybeBuffered source(stream, buffered);
+  fileSize_ = source->Size();
+  const auto offset = LocateTag(*source, source->Position());
+  const ID3v2Result result = offset ? LoadTagFromStream(*source, *offset) : ID3v2Result::NoTag;
+  wasUnsynchronised_ = Unsynchronised;
+  if (AutoRemoveUnsynchronisation) RemoveUnsynchronisationOnAllFrames();
+
+  if (sourceFileType_ == sftUnknown) {
+    ReadMPEGAttributes(*source);
+  } else if (ParseAudioAttributes) {
+    ReadContainerAttributes(*source);
+  }
+  return result;
+} catch (const std::exception&) {
+  Clear();
+  return ID3v2Result::Unexpected;
+}
+
+std::optional<int64_t> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
+  if (IsID3v2Header(stream, start)) return start;
+  if (start == 0) sourceFileType_ = DetectID3v2Container(stream);
+  if (sourceFileType_ == sftUnknown) return SearchID3v2Header(stream, start, BeginningSearchLength);
+  const auto space = LocateID3v2Tag(stream, sourceFileType_);
+  return space ? std::optional(space->offset) : std::nullopt;
+}
+
+ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
+  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  if (!in.Accept("ID3")) return ID3v2Result::NoTag;
+  MajorVersion = in.U8();
+  MinorVersion = in.U8();
+  if (MajorVersion < 2 || MajorVersion > 4) return ID3v2Result::UnsupportedVersion;
+  Flags = in.U8();
+  DecodeFlags();
+  Size = DecodeSyncSafeInteger(in.Peek()) + kID3v2HeaderSize;
+  CodedSize = in.U32BE();
+  position_ = offset;
+
+  if (Unsynchronised && MajorVersion < 4) {
+    LoadUnsynchronisedFrames(stream);
+  } else {
+    LoadFrames(stream, offset + kID3v2HeaderSize, offset + Size, Unsynchronised);
+  }
+  Loaded = true;
+  return ID3v2Result::Ok;
+}
+
+void TID3v2Tag::DecodeFlags() {
+  const auto isSet = [&](uint8_t flag) { return (Flags & flag) != 0; };
+  Unsynchronised = isSet(kID3v2UnsynchronisedFlag);
+  Compressed = MajorVersion == 2 && isSet(kID3v2ExtendedHeaderFlag);
+  ExtendedHeader = MajorVersion > 2 && isSet(kID3v2ExtendedHeaderFlag);
+  Experimental = MajorVersion > 2 && isSet(kID3v2ExperimentalFlag);
+  FooterPresent = MajorVersion > 2 && isSet(kID3v2FooterFlag);
+}
+
+// Before ID3v2.4 unsynchronisation covers the whole tag, and sizes count the bytes without it. Some writers count the
+// stored bytes all the same; their tags show by reading better that way.
+void TID3v2Tag::LoadUnsynchronisedFrames(TStream& stream) {
+  const Bytes stored = stream.BytesUpTo(position_ + kID3v2HeaderSize, Size - kID3v2HeaderSize);
+  Bytes plain = stored;
+  RemoveUnsynchronisationInPlace(plain);
+  const bool countsStored =
+      RateReading(stored, MajorVersion, ExtendedHeader) > RateReading(plain, MajorVersion, ExtendedHeader);
+
+  TReadMemoryStream frames(countsStored ? ByteView(stored) : ByteView(plain));
+  LoadFrames(frames, 0, frames.Size(), countsStored);
+  if (countsStored) RemoveExtendedHeaderUnsynchronisation();
+  // Either way the bodies are held as the header's flag says.
+  for (TID3v2Frame& frame : Frames)
+    if (!frame.Unsynchronised) frame.ApplyUnsynchronisation();
+}
+
+int64_t TID3v2Tag::LoadExtendedHeader(TStream& stream, int64_t offset, int64_t end) {
+  ExtendedHeader = ExtendedHeader && !StartsWithFrame(stream, offset);
+  if (!ExtendedHeader) return offset;
+  return MajorVersion == 3 ? ExtendedHeader3.Load(stream, offset, end) : ExtendedHeader4.Load(stream, offset);
+}
+
+// A corrupt frame stays in the list without a body, and is the last one.
+void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool unsynchronised) {
+  offset = LoadExtendedHeader(stream, offset, end);
+  int pictures = 0;
+  while (const auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
+    TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
+    error_ = header->size > Size;
+    if (!DescribeFrame(frame, *header, stream, MajorVersion) || error_) return;
+    frame.Unsynchronised = frame.Unsynchronised || unsynchronised;
+    offset = header->End();
+
+    if (frame.ID == "APIC" && !ParseCoverArts) {
+      frame.SkippedPicture = ID3v2SkippedPicture{pictures++};
+    } else {
+      frame.Stream = stream.BytesAt(offset - frame.Size, frame.Size);
+      if (frame.ID == "APIC" && MajorVersion == 2) ConvertPICToAPIC(frame.Index());
+    }
+  }
+}
+
+}  // namespace quendra

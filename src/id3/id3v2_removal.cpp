@@ -1,0 +1,75 @@
+#include "id3/id3v2_removal.h"
+
+#include "id3/id3v2_containers.h"
+#include "streams/buffered_stream.h"
+
+namespace quendra {
+namespace {
+
+constexpr ID3v2FailureCodes kContainerCodes{.notExclusive = ID3v2Result::WriteFailed, .write = ID3v2Result::Unexpected};
+// The file has been read by then, so one that cannot be opened for writing is one that cannot be replaced.
+constexpr ID3v2FailureCodes kLeadingTagCodes{.open = ID3v2Result::WriteFailed,
+                                             .notExclusive = ID3v2Result::WriteFailed,
+                                             .createTemporary = ID3v2Result::CannotOpen,
+                                             .write = ID3v2Result::Unexpected};
+
+void Remove(SaveTarget& target, TSourceFileType container) {
+  TBufferedStream source(target.Source());
+  target.Apply(PlanID3v2Removal(source, container));
+}
+
+ID3v2Result RemoveFromFile(std::u16string_view fileName, TSourceFileType container) {
+  const auto remove = [&] {
+    SaveTarget target(fileName, IfMissing::Fail, SiblingName::TmpExtension);
+    Remove(target, container);
+  };
+  return ID3v2ResultOf(remove, container == sftUnknown ? kLeadingTagCodes : kContainerCodes);
+}
+
+ID3v2Result RemoveFromStream(TStream& stream, TSourceFileType container) {
+  if (stream.Size() == 0) return ID3v2Result::Unexpected;
+  SaveTarget target(stream);
+  return ID3v2ResultOf([&] { Remove(target, container); }, kContainerCodes);
+}
+
+// Nothing when the stream has no tag.
+std::optional<TSourceFileType> ContainerOfTag(TStream& stream) {
+  TBufferedStream source(stream);
+  const TSourceFileType container = DetectID3v2Container(source);
+  return LocateID3v2Tag(source, container) ? std::optional(container) : std::nullopt;
+}
+
+}  // namespace
+
+ID3v2Result RemoveID3v2TagFromFile(std::u16string_view fileName) try {
+  // Reading comes first: a file without a tag need not be writable.
+  auto file = OpenForReading(fileName);
+  if (!file) return FileExists(fileName) ? ID3v2Result::CannotOpen : ID3v2Result::Unexpected;
+  const auto container = ContainerOfTag(*file);
+  file.reset();
+  return container ? RemoveFromFile(fileName, *container) : ID3v2Result::EmptyTag;
+} catch (const std::exception&) {
+  return ID3v2Result::Unexpected;
+}
+
+ID3v2Result RemoveID3v2TagFromStream(TStream& stream) try {
+  if (stream.Size() == 0) return ID3v2Result::Unexpected;
+  const auto container = ContainerOfTag(stream);
+  return container ? RemoveFromStream(stream, *container) : ID3v2Result::EmptyTag;
+} catch (const std::exception&) {
+  return ID3v2Result::Unexpected;
+}
+
+ID3v2Result RemoveWAVID3ChunkFromFile(std::u16string_view fileName) { return RemoveFromFile(fileName, sftWAVE); }
+ID3v2Result RemoveRF64ID3ChunkFromFile(std::u16string_view fileName) { return RemoveFromFile(fileName, sftRF64); }
+ID3v2Result RemoveAIFFID3ChunkFromFile(std::u16string_view fileName) { return RemoveFromFile(fileName, sftAIFF); }
+ID3v2Result RemoveDSFID3v2TagFromFile(std::u16string_view fileName) { return RemoveFromFile(fileName, sftDSF); }
+ID3v2Result RemoveDFFID3ChunkFromFile(std::u16string_view fileName) { return RemoveFromFile(fileName, sftDFF); }
+
+ID3v2Result RemoveWAVID3ChunkFromStream(TStream& stream) { return RemoveFromStream(stream, sftWAVE); }
+ID3v2Result RemoveRF64ID3ChunkFromStream(TStream& stream) { return RemoveFromStream(stream, sftRF64); }
+ID3v2Result RemoveAIFFID3ChunkFromStream(TStream& stream) { return RemoveFromStream(stream, sftAIFF); }
+ID3v2Result RemoveDSFID3v2TagFromStream(TStream& stream) { return RemoveFromStream(stream, sftDSF); }
+ID3v2Result RemoveDFFID3ChunkFromStream(TStream& stream) { return RemoveFromStream(stream, sftDFF); }
+
+}  // namespace quendra

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "builders.h"
+#include "support/tools.h"
+
+namespace quendra {
+namespace {
+
+const Bytes kData = RiffChunk("data", Noise(101));
+const Bytes kList = RiffChunk("LIST", Noise(21));
+const Bytes kSound = AiffChunk("SSND", Noise(101));
+const Bytes kDsd = DffChunk("DSD ", Noise(100));
+const Bytes kOld = TitleTag("O");
+// Of odd size, with the padding that SaveTitle asks for; DSF and DSDIFF get none.
+const Bytes kNew = TitleTag("New", 10);
+const Bytes kNewEven = kNew + Bytes(1);
+
+ID3v2Result SaveTitle(TStream& stream) {
+  TID3v2Tag tag;
+  tag.SetText("TIT2", u"New");
+  tag.PaddingToWrite = 10;
+  return tag.SaveToStream(stream);
+}
+
+Bytes WithoutLastByte(const Bytes& bytes) { return Slice(bytes, 0, bytes.size() - 1); }
+
+TEST(ID3v2Containers, AddsAndResizesTheTag) {
+  const Bytes added = RiffChunk("id3 ", kNewEven);
+  const Bytes foreign = RiffChunk("id3 ", Noise(30));
+  const struct {
+    const char* name;
+    Bytes before, after;
+  } cases[] = {
+      {"trailer", Wave(kData + kList) + Ascii("trailing bytes"), Wave(kData + kList + added) + Ascii("trailing bytes")},
+      {"short last chunk", Wave(kData + RiffChunk("fact", Bytes(4))),
+       Wave(kData + added + RiffChunk("fact", Bytes(4)))},
+      {"foreign chunk", Wave(kData + foreign), Wave(kData + foreign + added)},
+      {"filler", Wave(kData + Bytes(16)), Wave(kData + Bytes(16) + added)},
+      {"before the audio", Wave(kList + RiffChunk("ID32", kOld) + kData),
+       Wave(kList + RiffChunk("ID32", kNewEven) + kData)},
+      {"tag larger than chunk", Wave(RiffChunk("id3 ", Slice(kNew, 0, 22)) + kData), Wave(added + kData)},
+      {"outside the form", Wave(kData) + RiffChunk("id3 ", kOld), Wave(kData + added)},
+      {"form size 0", Patched(Wave(kData + kList), 4, Bytes(4)), Wave(kData + kList + added)},
+      {"no pad byte", Patched(WithoutLastByte(Aiff(kSound)), 7, {113}), Aiff(kSound + AiffChunk("ID3 ", kNewEven))},
+      {"new DFF", Dff(kDsd), Dff(kDsd + DffChunk("ID3 ", TitleTag("New")))},
+      {"old DFF", Dff(DffChunk("ID3 ", kNew) + kDsd), Dff(DffChunk("ID3 ", TitleTag("New")) + kDsd)},
+      {"new DSF", Dsf() + Ascii("rest"), Dsf(TitleTag("New")) + Ascii("rest")},
+      {"old DSF", Dsf(kNew), Dsf(TitleTag("New"))}};
+  for (const auto& [name, before, after] : cases) {
+    TMemoryStream stream(before);
+    for (int save = 0; save < 2; ++save) {
+      EXPECT_EQ(SaveTitle(stream), ID3v2Result::Ok) << name;
+      EXPECT_EQ(stream.Memory(), after) << name;
+    }
+  }
+}
+
+TEST(ID3v2Containers, NeverPutsATagIntoTheAudio) {
+  const Bytes silence = RiffChunk("data", Bytes(4000));
+  const struct {
+    const char* name;
+    Bytes file;
+    ID3v2Result result = ID3v2Result::Corrupt;
+  } cases[] = {{"cut WAVE", Slice(Wave(kData), 0, 80)},
+               {"cut AIFF", Slice(Aiff(kSound), 0, 80)},
+               {"streamed", Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))},
+               {"sizes never filled in", Wave(RiffChunk("data", {})) + Noise(100)},
+               {"sizes out of date", Wave(kData) + Noise(100000)},
+               {"data size 0", Patched(Wave(silence), 16, Bytes(4))},
+               {"data size too small", Patched(Wave(silence), 16, Hex("10000000"))},
+               {"AIFF sizes 0", Patched(Patched(Aiff(kSound), 4, Bytes(4)), 16, Bytes(4))},
+               {"DSF pointer in the audio", Patched(Dsf(), 20, {200})},
+               {"DSF pointer beyond the end", Patched(Dsf(), 23, {1})},
+               {"cut DFF", WithoutLastByte(Dff(kDsd))},
+               {"full", Patched(Wave(kData), 4, Hex("F0FFFFFF")), ID3v2Result::ContainerTooLarge},
+               {"no audio form", AiffChunk("FORM", Ascii("ILBM")), ID3v2Result::WrongContainer}};
+  for (const auto& [name, file, result] : cases) {
+    TMemoryStream stream(file);
+    EXPECT_EQ(SaveTitle(stream), result) << name;
+    EXPECT_EQ(stream.Memory(), file) << name;
+  }
+}
+
+TEST(ID3v2Containers, RemovesTheTagAlone) {
+  const Bytes chunk = RiffChunk("id3 ", kOld);
+  const std::pair<Bytes, Bytes> cases[] = {
+      {Wave(kList + chunk + kData) + Ascii("rest"), Wave(kList + kData) + Ascii("rest")},
+      {Wave(kData) + chunk, Wave(kData)},
+      {Patched(Wave(chunk + kData), 4, Bytes(4)), Wave(kData)},
+      {Aiff(kSound + AiffChunk("ID3 ", kOld)), Aiff(kSound)},
+      {Dff(kDsd + DffChunk("ID3 ", kOld)), Dff(kDsd)},
+      {Dsf(kOld), Dsf()}};
+  for (const auto& [before, after] : cases) {
+    TMemoryStream stream(before);
+    EXPECT_EQ(RemoveID3v2TagFromStream(stream), ID3v2Result::Ok);
+    EXPECT_EQ(stream.Memory(), after);
+    EXPECT_EQ(RemoveID3v2TagFromStream(stream), ID3v2Result::EmptyTag);
+  }
+  TMemoryStream wave(Wave(kData));
+  EXPECT_EQ(RemoveWAVID3ChunkFromStream(wave), ID3v2Result::NoTag);
+  EXPECT_EQ(RemoveAIFFID3ChunkFromStream(wave), ID3v2Result::WrongContainer);
+}
+
+// DSDIFF has no such check: ffprobe does not look at a top-level ID3v2 chunk there.
+TEST(ID3v2Containers, DSFIsReadByFfprobe) {
+  const TestFile song("song.dsf", Dsf());
+  const std::string audio = AudioDigest(song);
+  TID3v2Tag tag;
+  tag.SetUnicodeText("TIT2", u"Title");
+  ASSERT_EQ(tag.SaveToFile(song.Name()), ID3v2Result::Ok);
+  EXPECT_EQ(ProbeTag(song, "title"), "Title");
+  EXPECT_EQ(AudioDigest(song), audio);
+}
+
+}  // namespace
+}  // namespace quendra

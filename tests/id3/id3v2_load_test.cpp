@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "builders.h"
+#include "id3/frame_transforms.h"
+
+namespace quendra {
+namespace {
+
+Bytes Unsynchronised(Bytes bytes) {
+  ApplyUnsynchronisationInPlace(bytes);
+  return bytes;
+}
+
+Bytes Saved(TID3v2Tag& tag) {
+  TMemoryStream stream;
+  EXPECT_EQ(tag.SaveTagToStream(stream, 0), ID3v2Result::Ok);
+  EXPECT_EQ(stream.Size(), tag.CalculateTagSize(0));
+  return stream.Memory();
+}
+
+TEST(ID3v2Load, ConvertsVersion2) {
+  const Bytes frames =
+      Frame2("TT2", Hex("00 'A'")) + Frame2("XYZ", Hex("01")) + Frame2("PIC", Hex("00 'jpg' 03 'd' 00 FF 00 FF E0"));
+  for (const Bytes& file : {Tag(2, 0, frames), Tag(2, 0x80, Unsynchronised(frames))}) {
+    TID3v2Tag tag;
+    ASSERT_EQ(Load(tag, file), ID3v2Result::Ok);
+    EXPECT_EQ(FrameIDToString(tag.Frames[1].ID), u"XYZ");
+    const Bytes picture = Hex("01 'image/jpeg' 00 03 FFFE 'd' 00 0000 FF 00 FF E0");
+    EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TIT2", Hex("00 'A'")) + Frame3("APIC", picture)));
+  }
+}
+
+TEST(ID3v2Load, ReadsBothKindsOfUnsynchronisedTag) {
+  const Bytes title = Hex("01 FFFE 'A' 00 0000");
+  const Bytes picture = Hex("00 00 03 00 FFD8 FFE0 FF00 FFFF") + Noise(243) + Hex("FFD9");
+  const Bytes counter = Hex("00 FF E0 00");
+  const std::vector<Bytes> cases[] = {{title, picture, counter}, {counter, title, picture}, {picture}};
+  for (const auto& bodies : cases) {
+    Bytes plain;
+    Bytes countingStored;
+    for (const Bytes& body : bodies) {
+      plain = plain + Frame3("PRIV", body);
+      countingStored = countingStored + Frame3("PRIV", Unsynchronised(body));
+    }
+    for (const Bytes& content : {Unsynchronised(plain), Unsynchronised(plain) + Bytes(99), countingStored}) {
+      TID3v2Tag tag;
+      ASSERT_EQ(Load(tag, Tag(3, 0x80, content)), ID3v2Result::Ok);
+      EXPECT_TRUE(tag.WasUnsynchronised());
+      EXPECT_EQ(Saved(tag), Tag(3, 0, plain));
+    }
+  }
+  TID3v2Tag tag;
+  Load(tag, Tag(3, 0x80, Frame3("APIC", Unsynchronised(picture)) + Bytes(99)));
+  EXPECT_EQ(tag.GetBytes(0), picture);
+}
+
+TEST(ID3v2Load, SkipsExtendedHeaders) {
+  const Bytes frame = Frame3("TIT2", Hex("00 'A'"));
+  const Bytes cases[] = {Tag(3, 0x40, Hex("0000000A 8000 00000000 11223344") + frame),
+                         Tag(3, 0xC0, Hex("0000000A 8000 00000000 FF00E03344") + frame),
+                         Tag(4, 0x40, Hex("0000000C 01 20 05 0102030405") + frame), Tag(3, 0x40, frame)};
+  for (const Bytes& file : cases) {
+    TID3v2Tag tag;
+    Load(tag, file);
+    EXPECT_EQ(tag.GetUnicodeText(u"TIT2"), u"A");
+  }
+}
+
+TEST(ID3v2Load, KeepsTheFramesBeforeACorruptOne) {
+  const Bytes good = Frame3("TIT2", Hex("00 'A'"));
+  const struct {
+    Bytes file;
+    bool error;
+  } cases[] = {{Tag(3, 0, good + Hex("'TALB' FFFFFFFF 0000") + good), true},
+               {Tag(3, 0, good + Frame3("TALB", Hex("0102"), 0x0080) + good), false},
+               {Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), false}};
+  for (const auto& [file, error] : cases) {
+    TID3v2Tag tag;
+    EXPECT_EQ(Load(tag, file), ID3v2Result::Ok);
+    EXPECT_EQ(tag.Error(), error);
+    EXPECT_EQ(Saved(tag), Tag(3, 0, good));
+  }
+}
+
+TEST(ID3v2Load, TellsWhyThereIsNoTag) {
+  TID3v2Tag tag;
+  EXPECT_EQ(Load(tag, Tag(5, 0, {})), ID3v2Result::UnsupportedVersion);
+  EXPECT_EQ(tag.LoadFromFile(u"missing.mp3"), ID3v2Result::CannotOpen);
+  EXPECT_EQ(tag.LoadFromMemory(nullptr), ID3v2Result::NoTag);
+  EXPECT_EQ(tag.LoadFromMemory(TitleTag("A").data()), ID3v2Result::Ok);
+  EXPECT_EQ(Load(tag, Bytes(100) + TitleTag("A")), ID3v2Result::NoTag);
+  tag.BeginningSearchLength = 200;
+  EXPECT_EQ(Load(tag, Bytes(100) + TitleTag("A")), ID3v2Result::Ok);
+  EXPECT_EQ(tag.Position(), 100);
+}
+
+TEST(ID3v2Frame, KeepsFlagsThatAreTrueOfItsBody) {
+  const Bytes deflated = Hex("78 9C 63 48 4C 4A 06 00 02 4E 01 27");
+  const Bytes version3 = Tag(3, 0, Frame3("TIT2", Hex("00000004 07") + deflated, 0x00A0));
+  TID3v2Tag tag;
+  TID3v2Tag copy;
+  Load(tag, version3);
+  copy.Assign(tag);
+  EXPECT_EQ(Saved(copy), version3);
+  tag.DeCompressAllFrames();
+  EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TIT2", Hex("07 00 'abc'"), 0x0020)));
+  copy.SetText(0, u"x");
+  EXPECT_EQ(Saved(copy), Tag(3, 0, Frame3("TIT2", Hex("07 00 'x' 00"), 0x0020)));
+
+  Load(tag, Tag(4, 0, Frame4("PRIV", Hex("00000063 FF00E0"), 0x0003) + Frame4("TALB", Hex("00000009 0102030405"), 9)));
+  tag.DeCompressAllFrames();
+  EXPECT_EQ(Saved(tag),
+            Tag(4, 0, Frame4("PRIV", Hex("00000002 FFE0"), 1) + Frame4("TALB", Hex("00000009 0102030405"), 9)));
+}
+
+TEST(ID3v2Frame, IsWrittenAsTheHeaderAnnounces) {
+  TID3v2Tag tag;
+  tag.SetPlayCount("PCNT", 0xFFE00001);
+  const uint32_t plainCRC = tag.CalculateTagCRC32();
+  EXPECT_EQ(plainCRC, CalculateStreamCRC32(Frame3("PCNT", Hex("FFE00001"))));
+  EXPECT_EQ(CalculateStreamCRC32(Ascii("123456789")), 0xCBF43926);
+  tag.ApplyUnsynchronisationOnAllFrames();
+  EXPECT_EQ(tag.CalculateTagCRC32(), plainCRC);
+  tag.SetPlayCount("PCNT", 0xFF000001);
+  EXPECT_EQ(Saved(tag), Tag(3, 0x80, Frame3("PCNT", Hex("FF00000001"))));
+}
+
+TEST(ID3v2Load, SurvivesEveryCutAndEveryDamagedByte) {
+  const Bytes frames = Frame3("TXXX", Hex("01 FFFE 4100 0000 4200")) + Frame3("APIC", Hex("01 00 03 FEFF 0000 FF"));
+  const Bytes files[] = {Tag(3, 0xC0, Hex("00000006 0000 00000000") + frames),
+                         Tag(4, 0, frames) + Hex("FFFB9064"),
+                         Wave(RiffChunk("fmt ", Noise(16)) + RiffChunk("id3 ", TitleTag("A")) + RiffChunk("data", {1})),
+                         Aiff(AiffChunk("COMM", Noise(18)) + AiffChunk("SSND", Noise(11))),
+                         Dff(DffChunk("DST ", DffChunk("FRTE", Noise(6)))),
+                         Dsf(TitleTag("A"))};
+  for (const Bytes& file : files) {
+    for (size_t at = 0; at < std::min<size_t>(file.size(), 200); ++at) {
+      for (const Bytes& damaged : {Slice(file, 0, at), Patched(file, at, {0}), Patched(file, at, {0xFF})}) {
+        TMemoryStream stream(damaged);
+        TID3v2Tag tag;
+        ASSERT_NE(tag.LoadFromStream(stream), ID3v2Result::Unexpected);
+        tag.GetUnicodeCoverPictureStream("APIC");
+        tag.SetText("TALB", u"Album");
+        if (tag.SaveToStream(stream) == ID3v2Result::Ok) {
+          tag.LoadFromStream(stream);
+          ASSERT_EQ(tag.GetUnicodeText("TALB"), u"Album") << AsChars(Slice(file, 0, 4)) << at;
+        } else {
+          ASSERT_EQ(stream.Memory(), damaged);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quendra
