@@ -15,6 +15,7 @@
 #include "id3/id3v2_removal.h"
 #include "id3/id3v2_result.h"
 #include "id3/mpeg_header.h"
+#include "streams/integers.h"
 #include "streams/item_list.h"
 
 namespace quendra {
@@ -52,7 +53,7 @@ class TID3v2Tag {
 
   static constexpr uint32_t kDefaultPadding = 4096;
   // What every new tag starts with.
-  static inline std::atomic<bool> DefaultParseAudioAttributes = true;
+  static inline std::atomic<ByteBool> DefaultParseAudioAttributes = true;
 
   TID3v2Tag() = default;
   // The frames point to their tag.
@@ -274,9 +275,9 @@ class TID3v2Tag {
 
   // The padding after a rewrite, and the most that a save in place may leave.
   uint32_t PaddingToWrite = kDefaultPadding;
-  bool ParseAudioAttributes = DefaultParseAudioAttributes;
+  ByteBool ParseAudioAttributes = DefaultParseAudioAttributes;
   // When off, pictures are loaded as empty placeholders.
-  bool ParseCoverArts = true;
+  ByteBool ParseCoverArts = true;
   bool TrimText = true;
   bool AutoRemoveUnsynchronisation = true;
   // How far a tag is looked for in a file that starts with neither a tag nor a container.

@@ -201,7 +201,7 @@ class TMP4Tag {
   TMP4XtraPriority XtraPriority = mp4epXtraHasPriority;
   // Without this the values of "covr" items are loaded empty (see TMP4AtomData::IsSkipped), and a save takes their
   // bytes from the file. Deleting such a value or its item does delete the picture.
-  bool ParseCoverArts = true;
+  ByteBool ParseCoverArts = true;
 
  private:
   // What a load finds out about the file.

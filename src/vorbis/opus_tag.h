@@ -81,7 +81,7 @@ struct TFileInfo {
 class TOpusTag : public NamedFrames<TOpusTag, TOpusTagFrame> {
  public:
   // What a new object's DeepOpusBitRateScan starts as, for the whole library.
-  static inline std::atomic<bool> DefaultDeepOpusBitRateScan = false;
+  static inline std::atomic<ByteBool> DefaultDeepOpusBitRateScan = false;
 
   // The options stay.
   void Clear();
@@ -143,9 +143,9 @@ class TOpusTag : public NamedFrames<TOpusTag, TOpusTagFrame> {
   bool WritePadding = false;
   int32_t PaddingSizeToWrite = 2048;
   bool UpperCaseFieldNamesToWrite = true;
-  bool ParsePlayTime = false;
+  ByteBool ParsePlayTime = false;
   // Takes the bit rate from the bodies of all pages, in place of the file's size.
-  bool DeepOpusBitRateScan = DefaultDeepOpusBitRateScan;
+  ByteBool DeepOpusBitRateScan = DefaultDeepOpusBitRateScan;
 
  private:
   void AddField(const VorbisField& field);
