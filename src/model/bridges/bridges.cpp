@@ -1,0 +1,34 @@
+#include "model/bridges/bridges.h"
+
+namespace quendra {
+
+const Bridge& BridgeOf(TTagType format) {
+  static constexpr const Bridge* kBridges[] = {&kAPEv2Bridge, &kFlacBridge, &kID3v1Bridge, &kID3v2Bridge,
+                                               &kMP4Bridge,   &kOggBridge,  &kWAVBridge,   &kWMABridge};
+  return *kBridges[format - ttAPEv2];
+}
+
+bool DeleteTagAndItems(TTags& tags, int index) {
+  if (const TTag* tag = tags.Tag(index))
+    for (const TTagType format : kFormats) BridgeOf(format).deleteTag(tags, *tag);
+  return tags.Remove(index);
+}
+
+bool TTags::Delete(int index) {
+  const TTag* tag = Tag(index);
+  for (const Numbering* numbering : kNumberings)
+    if (tag != nullptr && SameText(tag->Name(), numbering->total))
+      for (const TTagType format : kFormats) BridgeOf(format).deleteTotal(*this, *numbering);
+  return DeleteTagAndItems(*this, index);
+}
+
+void TTags::LoadFormatTags(TTagType format) {
+  if (IsFormat(format)) BridgeOf(format).load(*this);
+}
+
+Result TTags::SaveFormatTag(TTagType format, const Destination& destination) {
+  if (IsFormat(format)) BridgeOf(format).store(*this);
+  return SaveCodec(format, destination);
+}
+
+}  // namespace quendra

@@ -1,0 +1,84 @@
+// What the APEv2, FLAC and Ogg bridges share: text items whose own names are the unified ones.
+#pragma once
+
+#include <unordered_map>
+
+#include "model/bridges/groups.h"
+#include "model/bridges/merge.h"
+
+namespace quendra {
+
+// "TRACKNUMBER" or "TRACK" with a value such as "3/12".
+template <class Frame>
+bool IsTrackWithTotal(const Frame& frame) {
+  return frame.IsText() && kTracks.IsNumber(frame.Name) && HasTotal(frame.GetAsText());
+}
+
+template <class Codec>
+void LoadComments(TTags& tags, const Codec& codec) {
+  Merge merge;
+  for (const auto& frame : codec.Frames) {
+    if (IsTrackWithTotal(frame)) {
+      merge.Displace(frame.Name);
+      merge.AddNumberAndTotal(kTracks, frame.GetAsText());
+    } else if (frame.IsText()) {
+      merge.Add(frame.Name, ShownValue(frame, frame.Name));
+    }
+  }
+  merge.Into(tags);
+}
+
+// Every unified tag for which `isWritten` holds becomes one item, in place of the old items of its name. A value that
+// the caller left alone keeps its bytes, which need not be valid UTF-8.
+template <class Codec, class Predicate>
+void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
+  codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
+  const int oldCount = codec.Count();
+  std::unordered_map<std::u16string, int> oldItems;
+  for (int index = 0; index < oldCount; ++index)
+    if (const auto& frame = codec.Frames[index]; frame.IsText())
+      oldItems.emplace(NameAndValue(frame.Name, ShownValue(frame, frame.Name)), index);
+
+  NameSet names;
+  for (const TTag& tag : tags.Tags()) {
+    if (!isWritten(tag)) continue;
+    names.insert(tag.Name());
+    if (const auto old = oldItems.find(NameAndValue(tag.Name(), tag.Value)); old != oldItems.end()) {
+      codec.Frames.Add(codec.Frames[old->second]).Name = tag.Name();
+    } else {
+      StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
+    }
+  }
+  DeleteAmongFirst(codec.Frames, oldCount, [&](const auto& frame) {
+    return names.contains(frame.Name) || (names.contains(kTracks.number) && IsTrackWithTotal(frame));
+  });
+}
+
+template <class Codec>
+void StoreComments(const TTags& tags, Codec& codec) {
+  StoreComments(tags, codec, [](const TTag&) { return true; });
+}
+
+template <auto Codec>
+void DeleteComment(TTags& tags, const TTag& tag) {
+  (tags.*Codec).Frames.DeleteIf([&](const auto& frame) {
+    if (kTracks.IsNumber(tag.Name()) && IsTrackWithTotal(frame) && NumberPart(frame.GetAsText()) == tag.Value)
+      return true;
+    return frame.HasName(tag.Name()) &&
+           (SameText(frame.GetAsText(), tag.Value) || SameText(ShownValue(frame, frame.Name), tag.Value));
+  });
+}
+
+template <auto Codec>
+void DeleteCommentTotal(TTags& tags, const Numbering& numbering) {
+  // Disc numbers are not split in these formats.
+  if (&numbering != &kTracks) return;
+  for (auto& frame : (tags.*Codec).Frames) {
+    if (!IsTrackWithTotal(frame)) continue;
+    // As the unified list calls it, so that a save replaces it.
+    frame.Name = kTracks.number;
+    frame.Stream = ToUTF8(NumberPart(frame.GetAsText()));
+  }
+}
+
+}  // namespace quendra

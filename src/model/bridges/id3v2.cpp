@@ -1,0 +1,416 @@
+// The ID3v2 bridge.
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "id3/frame_text.h"
+#include "model/bridges/bridges.h"
+#include "model/bridges/groups.h"
+#include "model/bridges/merge.h"
+#include "model/bridges/name_table.h"
+#include "model/bridges/pictures.h"
+
+namespace quendra {
+namespace {
+
+// clang-format off
+constexpr NameRow kFrameNames[] = {
+    {u"TPE1", u"ARTIST"},
+    {u"TIT2", u"TITLE"},
+    {u"TPE2", u"ALBUMARTIST"},
+    {u"TCOM", u"COMPOSER"},
+    {u"TIT3", u"SUBTITLE"},
+    {u"TPE4", u"MIXARTIST"},
+    {u"TALB", u"ALBUM"},
+    {u"TCOP", u"COPYRIGHT"},
+    {u"TIT1", u"GROUPING"},
+    {u"TCON", u"GENRE"},
+    {u"TDRL", u"RELEASEDATE"},
+    {u"TDRC", u"RECORDINGDATE"},
+    {u"TYER", u"YEAR"},
+    {u"TRCK", u"TRACKNUMBER"},
+    {u"TRCK", u"TRACK", SaveOnly},
+    {u"TPOS", u"DISCNUMBER"},
+    {u"TPOS", u"DISC", SaveOnly},
+    {u"TBPM", u"BPM"},
+    {u"TKEY", u"KEY"},
+    {u"TPE3", u"CONDUCTOR"},
+    {u"TEXT", u"LYRICIST"},
+    {u"TPRO", u"PRODUCED"},
+    {u"TSTU", u"STUDIO"},
+    {u"TPUB", u"PUBLISHER"},
+    {u"TENC", u"ENCODEDBY"},
+    {u"TSSE", u"SOFTWARESETTINGS"},
+    {u"TSRC", u"ISRC"},
+    {u"TSST", u"DISCSUBTITLE"},
+    {u"TLAN", u"LANGUAGE"},
+    {u"TMED", u"MEDIA"},
+    {u"TIPL", u"TIPL"},
+    {u"TMCL", u"TMCL"},
+    {u"TMOO", u"MOOD"},
+    {u"COMM", u"COMMENT"},
+    {u"USLT", u"LYRICS"},
+    {u"TSOP", u"ARTISTSORT"},
+    {u"TSOT", u"TITLESORT"},
+    {u"TSO2", u"ALBUMARTISTSORT"},
+    {u"TSOA", u"ALBUMSORT"},
+    {u"TOPE", u"ORIGINALARTIST"},
+    {u"TOAL", u"ORIGINALTITLE"},
+    {u"TOLY", u"ORIGINALLYRICIST"},
+    {u"TOFN", u"ORIGINALFILENAME"},
+    {u"TDOR", u"ORIGINALRELEASEDATE"},
+    {u"WOAR", u"ARTISTURL"},
+    {u"WOAF", u"AUDIOFILEURL"},
+    {u"WCOM", u"BUYCDURL"},
+    {u"WPUB", u"PUBLISHERURL"},
+    {u"WORS", u"RADIOSTATIONURL"},
+    {u"WCOP", u"COPYRIGHTURL"},
+    {u"WOAS", u"OFFICIALAUDIOSOURCEURL"},
+    {u"WPAY", u"PAYMENTURL"},
+    {u"TOWN", u"FILEOWNER"},
+    {u"TRSN", u"RADIOSTATIONNAME"},
+    {u"TRSO", u"RADIOSTATIONOWNER"},
+};
+// clang-format on
+
+constexpr std::u16string_view kPlayCount = u"PLAYCOUNT";
+constexpr std::u16string_view kRating = u"RATING";
+
+// A body that is still encrypted or compressed has no text to show, and the frame is left as it is.
+bool IsReadable(const TID3v2Frame& frame) { return !frame.Encrypted && !frame.Compressed; }
+
+// Calls `visit` with the index of every readable frame of that ID.
+template <class Visit>
+void ForEachFrame(const TID3v2Tag& codec, TFrameID id, Visit visit) {
+  for (int index = 0; index < codec.FrameCount(); ++index)
+    if (codec.Frames[index].ID == id && IsReadable(codec.Frames[index])) visit(index);
+}
+
+// Deletes the readable frames of that ID whose index passes the test, and tells whether there were any.
+template <class Test>
+bool DeleteFrames(TID3v2Tag& codec, TFrameID id, Test test) {
+  std::vector<bool> doomed(codec.FrameCount());
+  ForEachFrame(codec, id, [&](int index) { doomed[index] = test(index); });
+  return codec.Frames.DeleteIf([&, index = 0](const TID3v2Frame&) mutable -> bool { return doomed[index++]; }) > 0;
+}
+
+// The values that a frame of the name table shows; at least one.
+StringList ShownValues(const TID3v2Tag& codec, int index) {
+  const TFrameID id = codec.Frames[index].ID;
+  const TID3v2FrameKind kind = GetID3v2FrameType(id);
+  if (kind == id3v2fkContent) return {codec.GetUnicodeContent(index).Text};
+  if (kind == id3v2fkList) return {JoinLines(codec.GetUnicodeListFrame(index))};
+  if (kind == id3v2fkURL) return {codec.GetURL(index)};
+  StringList values = codec.GetUnicodeTextValues(index);
+  if (id == "TCON") std::ranges::transform(values, values.begin(), DecodeID3v2Genre);
+  if (values.empty()) values.emplace_back();
+  return values;
+}
+
+std::u16string ShownRating(const TID3v2Tag& codec, int index) {
+  return ToDecimal(codec.GetPopularimeter(index).value_or(ID3v2Popularimeter()).Rating);
+}
+
+// Loading.
+
+void MergeTableFrame(Merge& merge, const TID3v2Tag& codec, int index, std::u16string_view name) {
+  StringList values = ShownValues(codec, index);
+  if (const Numbering* numbering = NumberingOf(name); numbering != nullptr && HasTotal(values[0])) {
+    merge.Displace(name);
+    merge.AddNumberAndTotal(*numbering, values[0]);
+    return;
+  }
+  const TFrameID id = codec.Frames[index].ID;
+  const ID3v2Content content =
+      GetID3v2FrameType(id) == id3v2fkContent ? codec.GetUnicodeContent(index) : ID3v2Content();
+  for (std::u16string& value : values) {
+    Merge::Field& field = merge.Add(name, std::move(value));
+    field.language = id == "TCON" ? u"" : LanguageIDToString(content.LanguageID);
+    field.description = content.Description;
+  }
+}
+
+void MergeUserText(Merge& merge, ID3v2DescribedValues frame) {
+  merge.Displace(frame.Description);
+  for (std::u16string& value : frame.Values) {
+    if (frame.Description.empty() || Trim(value).empty()) continue;
+    Merge::Field& field = merge.Add(frame.Description, std::move(value));
+    field.description = frame.Description;
+    field.extTagType = ettTXXX;
+  }
+}
+
+void MergeUserURL(Merge& merge, ID3v2DescribedText frame) {
+  merge.Displace(frame.Description);
+  if (frame.Text.empty()) return;
+  Merge::Field& field = frame.Description.empty() ? merge.AddBeside(u"URL", std::move(frame.Text))
+                                                  : merge.Add(frame.Description, std::move(frame.Text));
+  field.description = frame.Description;
+  field.extTagType = ettWXXX;
+}
+
+void MergeFrame(Merge& merge, const TID3v2Tag& codec, int index) {
+  const TFrameID id = codec.Frames[index].ID;
+  if (id == "TXXX") {
+    MergeUserText(merge, codec.GetUnicodeUserDefinedTextInformationValues(index));
+  } else if (id == "WXXX") {
+    MergeUserURL(merge, codec.GetUnicodeUserDefinedURLLink(index));
+  } else if (id == "PCNT") {
+    merge.AddBeside(kPlayCount, ToDecimal(codec.GetPlayCount(index)));
+  } else if (id == "POPM") {
+    merge.AddBeside(kRating, ShownRating(codec, index));
+  } else if (const std::u16string_view name = ID3v2FrameIDToTagName(id); !name.empty()) {
+    MergeTableFrame(merge, codec, index, name);
+  }
+}
+
+Pictures ReadPictures(const TID3v2Tag& codec) {
+  Pictures pictures;
+  for (int index = 0; index < codec.FrameCount(); ++index) {
+    const TID3v2Frame& frame = codec.Frames[index];
+    if (frame.ID != "APIC") continue;
+    TCoverArt& picture = pictures.emplace_back();
+    if (auto stored = IsReadable(frame) ? codec.GetUnicodeCoverPictureStream(index) : std::nullopt) {
+      picture.Stream = std::move(stored->Data);
+      picture.Description = std::move(stored->Description);
+      picture.CoverType = stored->CoverType;
+      picture.MIMEType = std::move(stored->MIMEType);
+      picture.PictureFormat = PictureFormatOf(picture.Stream);
+    }
+    if (picture.Stream.empty()) picture.Opaque = {ttID3v2, frame};
+  }
+  return pictures;
+}
+
+void LoadID3v2Tags(TTags& tags) {
+  TID3v2Tag& codec = tags.ID3v2Tag;
+  codec.Frames.DeleteIf(
+      [](const TID3v2Frame& frame) { return frame.ID == "SESC" || frame.ID == "SEFC" || frame.ID == "SEBR"; });
+  Merge merge;
+  for (int index = 0; index < codec.FrameCount(); ++index)
+    if (IsReadable(codec.Frames[index])) MergeFrame(merge, codec, index);
+  merge.Into(tags);
+  MergePictures(tags, ttID3v2, codec.CoverArtCount() > 0, [&] { return ReadPictures(codec); });
+  tags.Loaded = true;
+}
+
+// Saving.
+
+// Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
+class FrameStore {
+ public:
+  explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), oldCount_(codec_.FrameCount()) {
+    ForEachFrame(codec_, "TXXX", [&](int index) { oldTexts_[DescriptionOf(codec_.Frames[index])] = index; });
+    ForEachFrame(codec_, "WXXX", [&](int index) { oldURLs_[DescriptionOf(codec_.Frames[index])].push_back(index); });
+  }
+
+  void StoreAll() {
+    NameSet replaced;
+    for (const TagGroup& group : GroupTags(
+             tags_, [this](const TTag& tag) { return KeyOf(tag); }, GroupOrder::ByLastTag)) {
+      Store(TFrameID(group.key), group);
+      replaced.insert(group.key);
+    }
+    DeleteAmongFirst(codec_.Frames, oldCount_, [&](const TID3v2Frame& frame) {
+      return IsReadable(frame) && frame.ID != "WXXX" && replaced.contains(KeyOf(frame));
+    });
+  }
+
+ private:
+  static std::u16string DescriptionOf(const TID3v2Frame& frame) {
+    return ID3v2BodyReader::Encoded(frame.Stream).ReadEncodedString();
+  }
+
+  // The frame ID, followed for TXXX and WXXX by the description.
+  static std::u16string KeyOf(const TID3v2Frame& frame) {
+    return frame.ID == "TXXX" ? u"TXXX" + DescriptionOf(frame) : frame.ID.ToText();
+  }
+
+  // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
+  std::u16string KeyOf(const TTag& tag) const {
+    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && oldTexts_.contains(tag.Name())) ||
+                               (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description));
+    const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
+    if (!id.empty() && !fromUserFrame) return std::u16string(id);
+    return tag.ExtTagType == ettWXXX ? u"WXXX" + tag.Description : u"TXXX" + tag.Name();
+  }
+
+  void Store(TFrameID id, const TagGroup& group) {
+    const TTag& last = group.Last();
+    const TID3v2FrameKind kind = GetID3v2FrameType(id);
+    if (kind == id3v2fkUserDefinedText) {
+      StoreUserText(last.Name(), group.DistinctValues());
+    } else if (kind == id3v2fkUserDefinedURL) {
+      for (const TTag* tag : group.tags) StoreUserURL(*tag);
+    } else if (kind == id3v2fkContent) {
+      StoreContents(id, group);
+    } else if (kind == id3v2fkURL) {
+      StoreURLs(id, group);
+    } else if (kind == id3v2fkList) {
+      StoreList(id, group);
+    } else if (kind == id3v2fkCounter) {
+      codec_.SetPlayCount(codec_.AddFrame(id), ParseInteger<uint32_t>(last.Value).value_or(0));
+    } else if (const Numbering* numbering = NumberingOf(last.Name())) {
+      codec_.SetUnicodeText(codec_.AddFrame(id), WithTotal(last.Value, numbering->TotalIn(tags_)));
+    } else {
+      codec_.SetUnicodeTextMultiple(codec_.AddFrame(id), group.DistinctValues());
+    }
+  }
+
+  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body.
+  void StoreUserText(const std::u16string& name, const StringList& values) {
+    const int index = codec_.AddFrame("TXXX");
+    const auto old = oldTexts_.find(name);
+    if (old != oldTexts_.end() && IsUTF16(codec_.Frames[old->second])) {
+      const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(old->second);
+      if (shown.Description == name && shown.Values == values)
+        return codec_.Frames[index].SetBody(codec_.GetBytes(old->second));
+    }
+    codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+  }
+
+  static bool IsUTF16(const TID3v2Frame& frame) {
+    return ID3v2BodyReader::Encoded(frame.Stream).encoding == ID3v2Encoding::UTF16;
+  }
+
+  // The tags of one description take that description's frames in turn.
+  void StoreUserURL(const TTag& tag) {
+    std::deque<int>& frames = oldURLs_[tag.Description];
+    if (frames.empty()) frames.push_back(codec_.AddFrame("WXXX"));
+    codec_.SetUnicodeUserDefinedURLLink(frames.front(), tag.Value, tag.Description);
+    frames.pop_front();
+  }
+
+  // One frame for each language and description, with the last value that is given for them.
+  void StoreContents(TFrameID id, const TagGroup& group) {
+    // A language that is not three characters long is taken for English, unless a frame has it already.
+    std::map<std::pair<std::u16string, std::u16string>, TLanguageID> oldLanguages;
+    ForEachFrame(codec_, id, [&](int index) {
+      const ID3v2Content content = codec_.GetUnicodeContent(index);
+      oldLanguages[{LanguageIDToString(content.LanguageID), content.Description}] = content.LanguageID;
+    });
+
+    std::map<std::pair<TLanguageID, std::u16string>, int> frames;
+    for (const TTag* tag : group.tags) {
+      const auto old = oldLanguages.find({tag->Language, tag->Description});
+      const TLanguageID language = old != oldLanguages.end()
+                                       ? old->second
+                                       : StringToLanguageID(tag->Language.size() == 3 ? tag->Language : u"eng");
+      const auto [frame, isNew] = frames.try_emplace({language, tag->Description}, codec_.FrameCount());
+      if (isNew) codec_.AddFrame(id);
+      codec_.SetUnicodeContent(frame->second, tag->Value, language, tag->Description);
+    }
+  }
+
+  // URLs that differ in case are different ones.
+  void StoreURLs(TFrameID id, const TagGroup& group) {
+    std::unordered_set<std::u16string_view> stored;
+    for (const TTag* tag : group.tags)
+      if (stored.insert(tag->Value).second) codec_.SetURL(codec_.AddFrame(id), tag->Value);
+  }
+
+  void StoreList(TFrameID id, const TagGroup& group) {
+    StringList entries;
+    for (const std::u16string& value : group.DistinctValues())
+      std::ranges::move(ListEntries(value), std::back_inserter(entries));
+    codec_.SetUnicodeListFrame(codec_.AddFrame(id), entries);
+  }
+
+  const TTags& tags_;
+  TID3v2Tag& codec_;
+  int oldCount_;
+  NameMap<int> oldTexts_;
+  std::map<std::u16string, std::deque<int>> oldURLs_;
+};
+
+void AddPicture(TID3v2Tag& codec, const TCoverArt& picture) {
+  codec.SetUnicodeCoverPictureFromStream(codec.AddFrame("APIC"), picture.Description, picture.Stream, picture.MIMEType,
+                                         static_cast<int32_t>(picture.CoverType));
+}
+
+void SaveID3v2Tag(TTags& tags) {
+  TID3v2Tag& codec = tags.ID3v2Tag;
+  FrameStore(tags).StoreAll();
+  StorePictures(tags, ttID3v2,
+                {.read = [&] { return ReadPictures(codec); },
+                 .deleteAll = [&] { codec.DeleteAllCoverArts(); },
+                 .add = [&](const TCoverArt& picture) { AddPicture(codec, picture); },
+                 .restore = [&](const std::any& item) { RestoreFrame(codec, item); }});
+}
+
+// Deleting.
+
+// The frame goes with its last value.
+void DeleteUserText(TID3v2Tag& codec, const TTag& tag) {
+  DeleteFrames(codec, "TXXX", [&](int index) {
+    ID3v2DescribedValues frame = codec.GetUnicodeUserDefinedTextInformationValues(index);
+    if (!SameText(frame.Description, tag.Name())) return false;
+    const auto isValue = [&](const std::u16string& value) { return SameText(Trim(value), Trim(tag.Value)); };
+    if (std::erase_if(frame.Values, isValue) == 0) return false;
+    codec.SetUnicodeUserDefinedTextInformationMultiple(index, frame.Description, frame.Values);
+    return frame.Values.empty();
+  });
+}
+
+void DeleteUserURL(TID3v2Tag& codec, const TTag& tag) {
+  DeleteFrames(codec, "WXXX", [&](int index) {
+    const auto [description, url] = codec.GetUnicodeUserDefinedURLLink(index);
+    return (SameText(description, tag.Name()) || description == tag.Description) && SameText(url, tag.Value);
+  });
+}
+
+// The frame that shows the tag's value, or else the first one.
+void DeleteTableFrame(TID3v2Tag& codec, TFrameID id, const TTag& tag) {
+  int found = -1;
+  ForEachFrame(codec, id, [&](int index) {
+    if (found < 0 && std::ranges::count(ShownValues(codec, index), tag.Value) > 0) found = index;
+  });
+  codec.DeleteFrame(found >= 0 ? FrameSelector(found) : FrameSelector(id));
+}
+
+void DeleteTag(TTags& tags, const TTag& tag) {
+  TID3v2Tag& codec = tags.ID3v2Tag;
+  const std::u16string_view id = TagNameToID3v2FrameID(tag.Name());
+  if (tag.ExtTagType == ettWXXX) {
+    DeleteUserURL(codec, tag);
+  } else if (tag.ExtTagType == ettTXXX || id.empty()) {
+    DeleteUserText(codec, tag);
+  } else {
+    DeleteTableFrame(codec, TFrameID(id), tag);
+  }
+  if (SameText(tag.Name(), kPlayCount)) DeleteFrames(codec, "PCNT", [](int) { return true; });
+  if (SameText(tag.Name(), kRating))
+    DeleteFrames(codec, "POPM", [&](int index) { return ShownRating(codec, index) == tag.Value; });
+}
+
+void DeleteTotal(TTags& tags, const Numbering& numbering) {
+  TID3v2Tag& codec = tags.ID3v2Tag;
+  ForEachFrame(codec, TFrameID(TagNameToID3v2FrameID(numbering.number)), [&](int index) {
+    if (const std::u16string text = codec.GetUnicodeText(index); HasTotal(text))
+      codec.SetUnicodeText(index, NumberPart(text));
+  });
+}
+
+}  // namespace
+
+std::u16string_view ID3v2FrameIDToTagName(TFrameID id) { return ID3v2FrameIDTextToTagName(FrameIDToString(id)); }
+
+std::u16string_view ID3v2FrameIDTextToTagName(std::u16string_view id) { return UnifiedName(kFrameNames, id); }
+
+std::u16string_view TagNameToID3v2FrameID(std::u16string_view name) { return StoredName(kFrameNames, name); }
+
+bool LoadID3v2CoverArts(TTags& tags, const TID3v2Tag& from) { return AppendPictures(tags, ReadPictures(from)); }
+
+bool ClearAllID3v2FramesByID(TID3v2Tag& codec, std::u16string_view id) {
+  return codec.Frames.DeleteIf([id](const TID3v2Frame& frame) { return FrameIDEquals(frame.ID, id); }) > 0;
+}
+
+bool ClearAllID3v2FramesTXXXByDescription(TID3v2Tag& codec, std::u16string_view description) {
+  return DeleteFrames(codec, "TXXX", [&](int index) {
+    return SameText(codec.GetUnicodeUserDefinedTextInformation(index).Description, description);
+  });
+}
+
+const Bridge kID3v2Bridge = {LoadID3v2Tags, SaveID3v2Tag, DeleteTag, DeleteTotal};
+
+}  // namespace quendra

@@ -1,0 +1,74 @@
+#include "model/bridges/merge.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "model/bridges/bridges.h"
+
+namespace quendra {
+
+Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {
+  return fields_.emplace_back(Field{std::u16string(name), std::move(value)});
+}
+
+Merge::Field& Merge::Add(std::u16string_view name, std::u16string value) {
+  Displace(name);
+  return Append(name, std::move(value));
+}
+
+void Merge::Withdraw(std::u16string_view name) {
+  std::erase_if(fields_, [name](const Field& field) { return SameText(field.name, name); });
+  Displace(name);
+}
+
+Merge::Field& Merge::AddBeside(std::u16string_view name, std::u16string value) {
+  Field& field = Append(name, std::move(value));
+  field.beside = true;
+  return field;
+}
+
+void Merge::AddNumberAndTotal(const Numbering& numbering, std::u16string_view text) {
+  Append(numbering.number, std::u16string(NumberPart(text)));
+  Append(numbering.total, std::u16string(TotalPart(text))).totalOf = &numbering;
+}
+
+void Merge::DropRepeatedValues(TTags& tags) {
+  if (std::ranges::none_of(fields_, &Field::beside)) return;
+  std::unordered_set<std::u16string> listed;
+  for (const Field& field : fields_)
+    if (!field.beside) listed.insert(NameAndValue(field.name, field.value));
+  std::erase_if(fields_, [&](const Field& field) {
+    return field.beside && !listed.insert(NameAndValue(field.name, field.value)).second;
+  });
+  tags.RemoveIf([&](const TTag& tag) { return listed.contains(NameAndValue(tag.Name(), tag.Value)); });
+}
+
+// Of several split totals the last one counts, and an item behind it that says the same adds nothing.
+void Merge::DropRepeatedTotals(const Numbering& numbering) {
+  const auto isSplit = [&](const Field& field) { return field.totalOf == &numbering; };
+  const auto last = std::find_if(fields_.rbegin(), fields_.rend(), isSplit);
+  if (last == fields_.rend()) return;
+  const auto total = std::prev(last.base());
+  const auto repeats = [&](const Field& field) {
+    return SameText(field.name, total->name) && field.value == total->value;
+  };
+  fields_.erase(std::remove_if(std::next(total), fields_.end(), repeats), fields_.end());
+  fields_.erase(std::remove_if(fields_.begin(), total, isSplit), total);
+}
+
+void Merge::Into(TTags& tags) {
+  tags.RemoveIf([this](const TTag& tag) { return displaced_.contains(tag.Name()); });
+  DropRepeatedValues(tags);
+  for (const Numbering* numbering : kNumberings) DropRepeatedTotals(*numbering);
+
+  for (Field& field : fields_) {
+    if (field.totalOf != nullptr) DeleteTagAndItems(tags, tags.Exists(field.name));
+    TTag& tag = tags.Add(field.name);
+    tag.Value = std::move(field.value);
+    tag.Language = std::move(field.language);
+    tag.Description = std::move(field.description);
+    tag.ExtTagType = field.extTagType;
+  }
+}
+
+}  // namespace quendra

@@ -1,0 +1,49 @@
+// How one format's values join the unified list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/bridges/numbering.h"
+
+namespace quendra {
+
+// A load bridge collects its fields here first, so that nothing changes under its walk, and then calls Into.
+class Merge {
+ public:
+  struct Field {
+    std::u16string name;
+    std::u16string value;
+    std::u16string language;
+    std::u16string description;
+    TExtTagType extTagType = ettUnknown;
+    bool beside = false;
+    // Set for a total that was split off a number.
+    const Numbering* totalOf = nullptr;
+  };
+
+  // Takes the earlier tags of the name out of the list.
+  void Displace(std::u16string_view name) { displaced_.emplace(name); }
+  // The same, and the fields of that name collected so far.
+  void Withdraw(std::u16string_view name);
+  // In place of the earlier tags of the name.
+  Field& Add(std::u16string_view name, std::u16string value);
+  // Beside the earlier tags of the name. The same value is not listed twice: a save copies it into other formats and
+  // other items, and every further round would add one more.
+  Field& AddBeside(std::u16string_view name, std::u16string value);
+  // "3/12" becomes the number and its total, which takes the place of the first earlier total. Displaces nothing.
+  void AddNumberAndTotal(const Numbering& numbering, std::u16string_view text);
+
+  void Into(TTags& tags);
+
+ private:
+  Field& Append(std::u16string_view name, std::u16string value);
+  void DropRepeatedValues(TTags& tags);
+  void DropRepeatedTotals(const Numbering& numbering);
+
+  NameSet displaced_;
+  std::vector<Field> fields_;
+};
+
+}  // namespace quendra

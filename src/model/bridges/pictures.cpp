@@ -1,0 +1,77 @@
+#include "model/bridges/pictures.h"
+
+#include <algorithm>
+
+namespace quendra {
+namespace {
+
+bool IsOpaque(const TCoverArt& picture) { return picture.Opaque && picture.Opaque->shown == picture.Stream; }
+
+void StorePicture(const TCoverArt& picture, TTagType format, const PictureAccess& access) {
+  if (!IsOpaque(picture)) {
+    access.add(picture);
+  } else if (picture.Opaque->format == format) {
+    access.restore(picture.Opaque->item);
+  }
+}
+
+void AddMissingPictures(const TTags& tags, TTagType format, const PictureAccess& access) {
+  if (tags.CoverArts.IsEmpty()) return;
+  const Pictures held = access.read();
+  for (const TCoverArt& picture : tags.CoverArts)
+    if (std::ranges::find(held, picture.Stream, &TCoverArt::Stream) == held.end())
+      StorePicture(picture, format, access);
+}
+
+}  // namespace
+
+std::u16string NumberedPictureName(int index) { return u"Cover art " + ToDecimal(index + 1); }
+
+TCoverArt PictureOfBlock(const TFlacTagCoverArtInfo& block, Bytes data) {
+  const TTagPictureFormat format = PictureFormatOf(data);
+  return {.Stream = std::move(data),
+          .Description = block.Description,
+          .CoverType = block.PictureType,
+          .MIMEType = block.MIMEType,
+          .PictureFormat = format,
+          .Width = block.Width,
+          .Height = block.Height,
+          .ColorDepth = block.ColorDepth,
+          .NoOfColors = block.NoOfColors};
+}
+
+TFlacTagCoverArtInfo BlockOfPicture(const TCoverArt& picture) {
+  return {picture.CoverType, picture.MIMEType,   picture.Description, picture.Width,
+          picture.Height,    picture.ColorDepth, picture.NoOfColors};
+}
+
+void RefusePicture() { throw EStreamError("The picture does not fit the format."); }
+
+bool AppendPictures(TTags& tags, Pictures pictures) {
+  for (TCoverArt& picture : pictures) {
+    if (picture.Name.empty()) picture.Name = NumberedPictureName(tags.CoverArtCount());
+    picture.Parent = &tags;
+    tags.CoverArts.Add(std::move(picture));
+  }
+  return !pictures.empty();
+}
+
+void MergePictures(TTags& tags, TTagType format, bool holdsAny, const std::function<Pictures()>& read) {
+  if (!holdsAny) return;
+  tags.DeleteAllCoverArts();
+  tags.CoverArtsSource = format;
+  tags.CoverArtsSkipped = !tags.ParseCoverArts;
+  if (tags.ParseCoverArts) AppendPictures(tags, read());
+}
+
+void StorePictures(const TTags& tags, TTagType format, const PictureAccess& access) {
+  if (!tags.ParseCoverArts || tags.CoverArtsSkipped) return AddMissingPictures(tags, format, access);
+
+  const Pictures unlisted = tags.CoverArtsSource == format ? Pictures() : access.read();
+  access.deleteAll();
+  for (const TCoverArt& picture : unlisted)
+    if (IsOpaque(picture)) StorePicture(picture, format, access);
+  for (const TCoverArt& picture : tags.CoverArts) StorePicture(picture, format, access);
+}
+
+}  // namespace quendra

@@ -1,0 +1,109 @@
+// The operations of TTags that reach one codec object by its tag type.
+#include "model/tags.h"
+
+namespace quendra {
+namespace {
+
+constexpr int32_t kNoSuchCodec = 0xFFFF;
+
+template <class CodecResult>
+int32_t Code(CodecResult result) {
+  return static_cast<int32_t>(result);
+}
+
+int32_t WithPlainFrames(TID3v2Tag& codec, ID3v2Result result) {
+  codec.RemoveUnsynchronisationOnAllFrames();
+  codec.DeCompressAllFrames();
+  return Code(result);
+}
+
+int32_t SaveCodecToFile(TTags& tags, TTagType format, std::u16string_view name, bool buffered) {
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return Code(tags.APEv2Tag.SaveToFile(name));
+    case ttFlac: return Code(tags.FlacTag.SaveToFile(name, buffered));
+    case ttID3v1: return Code(tags.ID3v1Tag.SaveToFile(name, false));
+    case ttID3v2: return Code(tags.ID3v2Tag.SaveToFile(name, buffered));
+    case ttMP4: return Code(tags.MP4Tag.SaveToFile(name, tags.MP4KeepPadding));
+    case ttOpusVorbis: return Code(tags.OggVorbisAndOpusTag.SaveToFile(name));
+    case ttWAV: return Code(tags.WAVTag.SaveToFile(name));
+    case ttWMA: return Code(tags.WMATag.SaveToFile(name));
+    default: return kNoSuchCodec;
+  }
+  // clang-format on
+}
+
+int32_t SaveCodecToStream(TTags& tags, TTagType format, TStream& stream, bool buffered) {
+  stream.SetPosition(0);
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return Code(tags.APEv2Tag.SaveToStream(stream));
+    case ttFlac: return Code(tags.FlacTag.SaveToStream(stream, buffered));
+    case ttID3v1: return Code(tags.ID3v1Tag.SaveToStream(stream));
+    case ttID3v2: return Code(tags.ID3v2Tag.SaveToStream(stream, buffered));
+    case ttMP4: return Code(tags.MP4Tag.SaveToStream(stream, buffered, tags.MP4KeepPadding));
+    case ttOpusVorbis: return Code(tags.OggVorbisAndOpusTag.SaveToStream(stream));
+    case ttWAV: return Code(tags.WAVTag.SaveToStream(stream));
+    default: return kNoSuchCodec;
+  }
+  // clang-format on
+}
+
+}  // namespace
+
+bool TTags::IsLoaded(TTagType format) const {
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return APEv2Tag.Loaded;
+    case ttFlac: return FlacTag.Loaded;
+    case ttID3v1: return ID3v1Tag.Loaded;
+    case ttID3v2: return ID3v2Tag.Loaded;
+    case ttMP4: return MP4Tag.Loaded();
+    case ttOpusVorbis: return OggVorbisAndOpusTag.Loaded;
+    case ttWAV: return WAVTag.Loaded;
+    case ttWMA: return WMATag.Loaded;
+    default: return false;
+  }
+  // clang-format on
+}
+
+int32_t TTags::LoadCodecFromFile(TTagType format, std::u16string_view fileName) {
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return Code(APEv2Tag.LoadFromFile(fileName));
+    case ttFlac: return Code(FlacTag.LoadFromFile(fileName, true));
+    case ttID3v1: return Code(ID3v1Tag.LoadFromFile(fileName));
+    case ttID3v2: return WithPlainFrames(ID3v2Tag, ID3v2Tag.LoadFromFile(fileName, true));
+    case ttMP4: return Code(MP4Tag.LoadFromFile(fileName));
+    case ttOpusVorbis: return Code(OggVorbisAndOpusTag.LoadFromFile(fileName));
+    case ttWAV: return Code(WAVTag.LoadFromFile(fileName));
+    case ttWMA: return Code(WMATag.LoadFromFile(fileName));
+    default: return kNoSuchCodec;
+  }
+  // clang-format on
+}
+
+int32_t TTags::LoadCodecFromStream(TTagType format, TStream& stream, bool buffered) {
+  stream.SetPosition(0);
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return Code(APEv2Tag.LoadFromStream(stream));
+    case ttFlac: return Code(FlacTag.LoadFromStream(stream, buffered));
+    case ttID3v1: return Code(ID3v1Tag.LoadFromStream(stream));
+    case ttID3v2: return WithPlainFrames(ID3v2Tag, ID3v2Tag.LoadFromStream(stream, buffered));
+    case ttMP4: return Code(MP4Tag.LoadFromStream(stream, buffered));
+    case ttOpusVorbis: return Code(OggVorbisAndOpusTag.LoadFromStream(stream));
+    case ttWAV: return Code(WAVTag.LoadFromStream(stream));
+    default: return kNoSuchCodec;
+  }
+  // clang-format on
+}
+
+Result TTags::SaveCodec(TTagType format, const Destination& destination) {
+  const auto& [fileName, stream, buffered] = destination;
+  if (stream == nullptr) return TranslateResult(format, SaveCodecToFile(*this, format, fileName, buffered));
+  if (format == ttWMA) return Result::WrongFormat;
+  return TranslateResult(format, SaveCodecToStream(*this, format, *stream, buffered));
+}
+
+}  // namespace quendra

@@ -1,0 +1,46 @@
+#include "model/tag.h"
+
+#include "model/tags.h"
+#include "streams/name_value.h"
+
+namespace quendra {
+
+int TTag::Index() const { return Parent->Tags().IndexOf(*this); }
+
+void TTag::Clear() { Assign(TTag(*Parent, {})); }
+
+void TTag::Assign(const TTag& source) {
+  Parent->ForgetNameIndex();
+  name_ = source.name_;
+  Value = source.Value;
+  Language = source.Language;
+  Description = source.Description;
+}
+
+void TTag::SetAsList(const StringList& list) { Value = ToPairLines(list); }
+
+StringList TTag::GetAsList() const {
+  const StringList lines = SplitLines(Value);
+  StringList list;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) list.push_back(JoinNameValue(lines[i], lines[i + 1]));
+  return list;
+}
+
+void TTag::Remove() { Parent->Remove(Index()); }
+
+bool TTag::Delete() { return Parent->Delete(Index()); }
+
+int TCoverArt::Index() const { return Parent->CoverArts.IndexOf(*this); }
+
+void TCoverArt::Clear() { Assign({}); }
+
+void TCoverArt::Assign(const TCoverArt& source) {
+  TCoverArt copy = source;
+  copy.Parent = Parent;
+  copy.AlreadyParsed = AlreadyParsed;
+  *this = std::move(copy);
+}
+
+void TCoverArt::Delete() { Parent->DeleteCoverArt(Index()); }
+
+}  // namespace quendra

@@ -1,0 +1,89 @@
+// The entries of the unified lists: a field and a picture, whatever format they came from.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/picture_kind.h"
+#include "model/tag_type.h"
+#include "streams/text.h"
+
+namespace quendra {
+
+class TTags;
+
+// Marks a tag that came from, and goes back to, an ID3v2 frame that is told apart by its description.
+enum TExtTagType : int32_t { ettUnknown, ettTXXX, ettWXXX };
+
+class TTag {
+ public:
+  TTag(TTags& parent, std::u16string name) : Parent(&parent), name_(std::move(name)) {}
+
+  const std::u16string& Name() const { return name_; }
+  int Index() const;
+
+  // These two leave ExtTagType alone.
+  void Clear();
+  void Assign(const TTag& source);
+
+  // "name=value" entries, held in Value as alternate lines.
+  void SetAsList(const StringList& list);
+  StringList GetAsList() const;
+
+  // As TTags::Remove and TTags::Delete; the tag is gone afterwards.
+  void Remove();
+  bool Delete();
+
+  std::u16string Value;
+  std::u16string Language;
+  std::u16string Description;
+  TExtTagType ExtTagType = ettUnknown;
+  TTags* Parent;
+  bool AlreadyParsed = false;
+
+ private:
+  std::u16string name_;
+};
+
+// An item that a codec counts as a picture, but that does not decode as one.
+struct OpaquePicture {
+  TTagType format;
+  // A copy of the codec's item. It goes back into its format, and into no other, as long as the unified picture
+  // still has the bytes `shown`.
+  std::any item;
+  Bytes shown = {};
+};
+
+// The description of a picture whose format has none.
+inline constexpr char16_t kNoDescription[] = u"No description";
+
+struct TCoverArt {
+  int Index() const;
+  void Clear();
+  void Assign(const TCoverArt& source);
+  // The picture is gone afterwards.
+  void Delete();
+
+  std::u16string Name;
+  Bytes Stream;
+  std::u16string Description;
+  // The ID3v2 picture type; 3 is the front cover.
+  uint32_t CoverType = 0;
+  std::u16string MIMEType;
+  TTagPictureFormat PictureFormat = tpfUnknown;
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t ColorDepth = 0;
+  uint32_t NoOfColors = 0;
+  TTags* Parent = nullptr;
+  bool AlreadyParsed = false;
+
+  // The name of the APEv2 item that the picture came from, and goes back to.
+  std::u16string APEv2ItemName;
+  std::optional<OpaquePicture> Opaque;
+};
+
+}  // namespace quendra

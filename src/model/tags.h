@@ -1,0 +1,156 @@
+// The handle: one codec object for each format, and the unified lists into which their contents are merged.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ape/apev2_tag.h"
+#include "id3/id3v1_tag.h"
+#include "id3/id3v2_tag.h"
+#include "model/audio_attributes.h"
+#include "model/destination.h"
+#include "model/names.h"
+#include "model/result.h"
+#include "model/tag.h"
+#include "mp4/mp4_tag.h"
+#include "streams/item_list.h"
+#include "vorbis/flac_tag.h"
+#include "vorbis/opus_tag.h"
+#include "wav/wav_tag.h"
+#include "wma/wma_tag.h"
+
+namespace quendra {
+
+// Something that a handle owns for the layer above it.
+struct UserData {
+  virtual ~UserData() = default;
+};
+
+// Names are compared without regard to ASCII case, and an operation by name works on the first tag that has it.
+class TTags {
+ public:
+  // Takes the library-wide defaults.
+  TTags();
+  TTags(const TTags&) = delete;
+  TTags& operator=(const TTags&) = delete;
+
+  // The options, the priority and the user data stay.
+  void Clear();
+  // Copies the loaded codec objects and merges them anew; changes to the source's unified lists do not come along.
+  bool Assign(const TTags& source);
+  // Of the tags that were loaded, in bytes.
+  int64_t Size() const;
+
+  // The unified tags.
+  const ItemList<TTag>& Tags() const { return tags_; }
+  int Count() const { return tags_.Count(); }
+  int Exists(std::u16string_view name) const;
+  int TypeCount(std::u16string_view name) const;
+  TTag* Tag(int index) { return tags_.At(index); }
+  TTag* Tag(std::u16string_view name) { return Tag(Exists(name)); }
+  std::u16string_view GetTag(std::u16string_view name) const;
+  // The values of all tags of the name, less those that repeat an earlier one in any case.
+  StringList GetMultipleList(std::u16string_view name) const;
+  static bool ItemAlreadyOnList(const StringList& list, std::u16string_view item);
+  TTag& Add(std::u16string_view name);
+  // These return the index of the tag that they changed or added.
+  int SetTag(std::u16string_view name, std::u16string_view text);
+  int SetList(std::u16string_view name, const StringList& list);
+  // These touch the unified list only, so a codec object may write the value again.
+  bool Remove(int index);
+  void RemoveIf(const std::function<bool(const TTag&)>& matches);
+  void DeleteAllTags();
+  // These also delete the tag's counterparts in every codec object.
+  bool Delete(int index);
+  bool Delete(std::u16string_view name) { return Delete(Exists(name)); }
+  int Clear(std::u16string_view name);
+  void RemoveEmptyTags();
+  void ReSetAlreadyParsedState();
+
+  // The unified pictures.
+  int CoverArtCount() const { return CoverArts.Count(); }
+  TCoverArt* CoverArt(std::u16string_view name);
+  TCoverArt& AddCoverArt(std::u16string_view name);
+  TCoverArt& AddCoverArt(std::u16string_view name, ByteView picture, std::u16string_view mimeType);
+  // Null when the file does not exist.
+  TCoverArt* AddCoverArt(std::u16string_view name, std::u16string_view fileName);
+  bool DeleteCoverArt(int index) { return CoverArts.Delete(index); }
+  void DeleteAllCoverArts() { CoverArts.Clear(); }
+
+  // Every codec tries the input, and LoadTags merges what they found. Ok says only that the input was there.
+  Result LoadFromFile(std::u16string_view fileName);
+  Result LoadFromStream(TStream& stream, bool buffered);
+  Result LoadFromMemory(const void* address, int64_t size);
+  Result LoadFromBASS(uint32_t channel);
+  // Runs the load bridges of the loaded formats, from the lowest priority to the highest.
+  void LoadTags();
+
+  // Write the unified lists: into one format, or with ttAutomatic into those that the destination calls for.
+  Result SaveToFile(std::u16string_view fileName, TTagType type);
+  Result SaveToStream(TStream& stream, bool buffered, TTagType type);
+
+  // One codec object by its tag type. The loads return the codec's own code, and 0xFFFF for a type without a codec.
+  bool IsLoaded(TTagType format) const;
+  int32_t LoadCodecFromFile(TTagType format, std::u16string_view fileName);
+  int32_t LoadCodecFromStream(TTagType format, TStream& stream, bool buffered);
+  // Writes the codec object's own fields as they stand. WMA cannot go into a stream: WrongFormat.
+  Result SaveCodec(TTagType format, const Destination& destination);
+
+  // The bridges. One direction merges a codec object into the unified lists; the other writes the lists into the
+  // codec object and saves that.
+  void LoadFormatTags(TTagType format);
+  Result SaveFormatTag(TTagType format, const Destination& destination);
+
+  // Of the last LoadFromFile.
+  std::u16string FileName;
+  bool Loaded = false;
+  TTagPriority TagLoadPriority{};
+
+  TAPEv2Tag APEv2Tag;
+  TFlacTag FlacTag;
+  TID3v1Tag ID3v1Tag;
+  TID3v2Tag ID3v2Tag;
+  TMP4Tag MP4Tag;
+  TOpusTag OggVorbisAndOpusTag;
+  TWAVTag WAVTag;
+  TWMATag WMATag;
+
+  ItemList<TCoverArt> CoverArts;
+  // The format whose pictures the last merge took.
+  TTagType CoverArtsSource = ttNone;
+  // A load has passed over pictures that the file holds, so CoverArts does not speak for them.
+  bool CoverArtsSkipped = false;
+  TSourceAudioAttributes SourceAudioAttributes{*this};
+
+  bool UpperCaseFieldNamesToWrite = true;
+  ByteBool MP4KeepPadding;
+  ByteBool ParseWavPackAudioAttributes;
+  ByteBool ParseMusePackAudioAttributes;
+  ByteBool ParseAudioAttributes;
+  ByteBool ParseCoverArts;
+  bool PreserveFileDate = false;
+
+  std::unique_ptr<UserData> User1;
+  std::unique_ptr<UserData> User2;
+
+ private:
+  friend class TTag;
+
+  void LoadCodecs(TStream& stream, bool buffered, bool tryWavPack, bool tryMusepack);
+  void NoteFileNameInCodecs(std::u16string_view fileName);
+  void MergeLoadedFormats();
+  int DeleteIf(const std::function<bool(const TTag&)>& matches);
+  void ForgetNameIndex();
+
+  ItemList<TTag> tags_;
+  // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
+  mutable NameMap<int> firstOfName_;
+  mutable int indexed_ = 0;
+  // The last file load could not open its file, so saving back would replace tags that nobody has seen.
+  bool unread_ = false;
+};
+
+}  // namespace quendra

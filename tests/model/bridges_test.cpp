@@ -1,0 +1,229 @@
+// What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
+#include "model/model_support.h"
+
+namespace quendra {
+namespace {
+
+using Text = std::u16string_view;
+
+void AddFreeform(TMP4Tag& codec, Text name, Text value, Text mean = u"com.apple.iTunes") {
+  codec.AddAtom("----").SetAsCommonText(name, mean, value);
+}
+
+void AddComment(TID3v2Tag& codec, Text language, Text description, Text text) {
+  codec.SetUnicodeContent(codec.AddFrame("COMM"), text, StringToLanguageID(language), description);
+}
+
+// A field as one format stores it, and the unified tags whose names begin with `name` that it gives.
+struct Field {
+  const char* sample;
+  TTagType format;
+  Edit store;
+  Text name;
+  std::string shown;
+};
+
+// clang-format off
+const Field kFields[] = {
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeText("TRCK", u"3/12"); }, u"TRACK", "TRACKNUMBER=3"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeText("TPOS", u"1/2"); }, u"TOTAL", "TOTALDISCS=2"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeTextMultiple("TCON", {u"(17)", u"Shanty"}); },
+     u"GENRE", "GENRE=Rock; GENRE=Shanty"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeTXXXByDescriptionMultiple(u"Notes", {u"a\n\na", u"b"}); },
+     u"NOTES", "Notes=a\n\na; Notes=b"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeTXXXByDescription(u"ALBUM", u"Own"); }, u"ALBUM", "ALBUM=Own"},
+    {"song.mp3", ttID3v2, [](TTags& t) {
+       AddComment(t.ID3v2Tag, u"eng", u"", u"a");
+       AddComment(t.ID3v2Tag, u"deu", u"", u"b");
+       AddComment(t.ID3v2Tag, u"eng", u"more", u"c");
+       AddComment(t.ID3v2Tag, {u"\0\0\0", 3}, u"", u"d");
+     }, u"COMMENT", "COMMENT=a; COMMENT=b; COMMENT=c; COMMENT=d"},
+    {"song.mp3", ttID3v2, [](TTags& t) {
+       for (const auto* url : {u"http://a", u"http://A"}) t.ID3v2Tag.SetURL(t.ID3v2Tag.AddFrame("WOAR"), url);
+     }, u"ARTISTURL", "ARTISTURL=http://a; ARTISTURL=http://A"},
+    {"song.mp3", ttID3v2, [](TTags& t) {
+       for (const auto* url : {u"a", u"b"}) t.ID3v2Tag.SetUnicodeUserDefinedURLLink(t.ID3v2Tag.AddFrame("WXXX"), url, u"");
+     }, u"URL", "URL=a; URL=b"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeListFrame("TIPL", {u"mix=Ann", u"sax=Bob"}); },
+     u"TIPL", "TIPL=mix=Ann\r\nsax=Bob\r\n"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetPlayCount("PCNT", 4'000'000'000); }, u"PLAY", "PLAYCOUNT=4000000000"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetPopularimeterByEmail(u"me", 196, 0); }, u"RATING", "RATING=196"},
+
+    {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"Track", u"5/9"); }, u"TRACK", "TRACKNUMBER=5"},
+    {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"Track", u"5/9"); }, u"TOTAL", "TOTALTRACKS=9"},
+    {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"ALBUM", u"BINARY SUNSET"); }, u"ALBUM", "ALBUM=BINARY SUNSET"},
+    {"song.flac", ttFlac, [](TTags& t) {
+       for (const auto* field : {u"TOTALTRACKS=9", u"TRACKNUMBER=5/9", u"TOTALLY=kept"})
+         t.FlacTag.AddTextTag(SplitAt(field, u'=')->first, SplitAt(field, u'=')->second);
+     }, u"TOTAL", "TOTALTRACKS=9; TOTALLY=kept"},
+    {"song.opus", ttOpusVorbis, [](TTags& t) { t.OggVorbisAndOpusTag.SetListFrameText(u"TMCL", {u"sax=Bob"}); },
+     u"TMCL", "TMCL=sax=Bob\r\n"},
+
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetGenre(u"Rock"); }, u"GENRE", "GENRE=Rock"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetTrack(3, 12); }, u"TRACK", "TRACKNUMBER=3"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetDisc(1, 2); }, u"TOTAL", "TOTALDISCS=2"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetInteger8("stik", 2); }, u"MEDIA", "MEDIA=Audiobook"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetPurchaseCountry(u"Japan"); }, u"PURCH", "PURCHASECOUNTRY=Japan"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetText("TPUB", u"Label"); }, u"PUB", "PUBLISHER=Label"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetText("SErg", u"4"); }, u"RATING", "RATING=4"},
+    {"song.m4a", ttMP4, [](TTags& t) { t.MP4Tag.SetIntegerXtra(u"WM/SharedUserRating", 50); }, u"SHARED", "SharedUserRating=128"},
+    {"song.m4a", ttMP4, [](TTags& t) { AddFreeform(t.MP4Tag, u"MOOD2", u"Calm", u"org.other"); }, u"MOOD", "MOOD2=Calm"},
+    {"song.m4a", ttMP4, [](TTags& t) { AddFreeform(t.MP4Tag, u"BPM", u"120.5"); }, u"BPM", "BPM=120.5"},
+    {"song.m4a", ttMP4, [](TTags& t) { for (const auto* name : {u"Ann", u"Bob"}) AddFreeform(t.MP4Tag, u"ARTISTS", name); },
+     u"ARTISTS", "ARTISTS=Ann; ARTISTS=Bob"},
+
+    {"song.wav", ttWAV, [](TTags& t) { t.WAVTag.AddTextFrame(u"ITRK", u"3/12"); }, u"TOTAL", "TOTALTRACKS=12"},
+    {"song.wav", ttWAV, [](TTags& t) { t.WAVTag.AddTextFrame(u"IART", u"Guest"); }, u"ARTIST", "ARTIST=Old artist; ARTIST=Guest"},
+    {"song.wav", ttWAV, [](TTags& t) { t.WAVTag.CART.SetPostTimer(2, {u"MRK", 1000}); }, u"CART PostTimer2", "CART PostTimer2=MRK 1000"},
+
+    {"song.wma", ttWMA, [](TTags& t) { t.WMATag.SetAsInteger(u"WM/Track", 2, WMT_TYPE_DWORD); }, u"TRACK", "TRACKNUMBER=3"},
+    {"song.wma", ttWMA, [](TTags& t) { t.WMATag.SetTextFrameText(u"WM/PartOfSet", u"1/2"); }, u"TOTAL", "TOTALDISCS=2"},
+    {"song.wma", ttWMA, [](TTags& t) { t.WMATag.SetListFrameText(u"WM/TIPL", {u"mix=Ann"}); }, u"TIPL", "TIPL=mix=Ann\r\n"},
+};
+// clang-format on
+
+TEST(Bridges, KeepWhatTheCallerLeftAlone) {
+  for (const auto& [sample, format, store, name, shown] : kFields) {
+    SCOPED_TRACE(sample + (' ' + shown));
+    const TestFile song = TestFile::FromSample(sample);
+    Prepare(song, format, store);
+    EXPECT_EQ(Listed(*Load(song), name), shown);
+    EXPECT_EQ(Listed(*Retitled(song), name), shown);
+  }
+}
+
+TEST(Bridges, BringNoDeletedTagBack) {
+  for (const Field& field : kFields) {
+    for (const bool savedBefore : {false, true}) {
+      SCOPED_TRACE(field.sample + (' ' + field.shown));
+      const TestFile song = TestFile::FromSample(field.sample);
+      Prepare(song, field.format, field.store);
+      if (savedBefore) Retitled(song);
+      const std::u16string name = Widen(field.shown.substr(0, field.shown.find('=')));
+      Change(song, [&](TTags& tags) { EXPECT_GT(tags.Clear(name), 0); });
+      // The fields of a broadcast record are always listed; a cleared timer shows as " 0".
+      EXPECT_EQ(Listed(*Load(song), name + u'='), name.starts_with(u"CART") ? Narrow(name) + "= 0" : "");
+    }
+  }
+}
+
+TEST(Bridges, WriteEachFormatsOwnNames) {
+  for (const char* sample : {"song.mp3", "song.m4a", "song.wma", "song.flac"}) {
+    SCOPED_TRACE(sample);
+    const TestFile song = TestFile::FromSample(sample);
+    Change(song, [](TTags& tags) {
+      tags.SetTag(u"tracknumber", u"3");
+      tags.SetTag(u"TOTALTRACKS", u"12");
+      tags.SetTag(u"ALBUMARTIST", u"Various");
+      tags.SetTag(u"COMPOSER", u"Bach");
+    });
+    EXPECT_EQ(ProbeTag(song, "track"), sample == std::string("song.flac") ? "3" : "3/12");
+    EXPECT_EQ(ProbeTag(song, "album_artist"), "Various");
+    EXPECT_EQ(ProbeTag(song, "composer"), "Bach");
+  }
+}
+
+TEST(Bridges, DoNotPileUpValuesThatStandBesideOthers) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  Prepare(song, ttID3v2, [](TTags& tags) {
+    tags.ID3v2Tag.SetPlayCount("PCNT", 7);
+    tags.ID3v2Tag.SetPopularimeterByEmail(u"me", 196, 5);
+    tags.ID3v2Tag.SetUnicodeText("TRCK", u"3/12");
+  });
+  Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.AddTextFrame(u"PLAYCOUNT", u"7"); });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->APEv2Tag.FrameTypeCount(u"PLAYCOUNT"), 1);
+  EXPECT_EQ(tags->ID3v2Tag.FindTXXXByDescription(u"RATING").Value, u"196");
+  EXPECT_EQ(tags->ID3v2Tag.FindTXXXByDescription(u"TOTALTRACKS").Value, u"12");
+  EXPECT_EQ(tags->ID3v2Tag.GetPopularimeter("POPM")->PlayCounter, 5U);
+}
+
+TEST(Bridges, LeaveAValueThatDiffersFromTheDeletedOne) {
+  const TestFile song = TestFile::FromSample("song.wv");
+  const auto tags = Load(song);
+  tags->SetTag(u"ARTIST", u"Another");
+  tags->Delete(u"ARTIST");
+  EXPECT_EQ(tags->APEv2Tag.ReadFrameByNameAsText(u"Artist"), u"Old artist");
+}
+
+TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  Prepare(song, ttID3v2, [](TTags& tags) {
+    TID3v2Frame& frame = tags.ID3v2Tag.Frames[tags.ID3v2Tag.AddFrame("TALB")];
+    frame.Stream = Noise(20);
+    frame.Encrypted = true;
+  });
+  EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("TALB"), Noise(20));
+}
+
+TEST(OggBridge, KeepsTextThatIsNotUTF8) {
+  const TestFile song = TestFile::FromSample("song.ogg");
+  Prepare(song, ttOpusVorbis, [](TTags& tags) { tags.OggVorbisAndOpusTag.SetTagItem(Hex("'ALBUM=Caf' E9")); });
+  EXPECT_EQ(Retitled(song)->OggVorbisAndOpusTag.FindFrame(u"ALBUM")->Stream, Hex("'Caf' E9"));
+}
+
+TEST(MP4Bridge, KeepsBytesAndTypesAndWritesNumbersAsNumbers) {
+  const TestFile song = TestFile::FromSample("song.m4a");
+  Prepare(song, ttMP4, [](TTags& tags) {
+    AddFreeform(tags.MP4Tag, u"Encoding Params", u"");
+    TMP4AtomData& value = tags.MP4Tag.Atoms[tags.MP4Tag.Count() - 1].Datas[0];
+    value.DataType = kMP4ImplicitType;
+    value.Data = Noise(40);
+    tags.MP4Tag.SetBool("cpil", true);
+    tags.MP4Tag.FindAtom("cpil")->Datas[0].DataType = kMP4IntegerType;
+  });
+  Change(song, [](TTags& tags) {
+    tags.SetTag(u"BPM", u"128");
+    tags.SetTag(u"year", u"1999");
+    tags.SetTag(u"TRACK", u"3/12");
+  });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->MP4Tag.FindAtom("----")->Datas[0].Data, Noise(40));
+  EXPECT_EQ(tags->MP4Tag.FindAtom("cpil")->Datas[0].DataType, kMP4IntegerType);
+  EXPECT_EQ(tags->MP4Tag.FindAtom("tmpo")->Datas[0].Data, Hex("0080"));
+  EXPECT_EQ(ProbeTag(song, "date"), "1999");
+  EXPECT_EQ(ProbeTag(song, "track"), "3/12");
+}
+
+TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
+  const TestFile song = TestFile::FromSample("song.wma");
+  Prepare(song, ttWMA, [](TTags& tags) {
+    tags.WMATag.SetAsInteger(u"WM/SharedUserRating", 50, WMT_TYPE_DWORD);
+    tags.WMATag.SetAsInteger(u"WM/Track", 2, WMT_TYPE_DWORD);
+    tags.WMATag.SetTextFrameText(u"WM/TrackNumber", u"3/12");
+  });
+  Change(song, [](TTags& tags) { tags.SetTag(u"RATING", u"99"); });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/SharedUserRating"), 99);
+  EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/Track"), 2);
+  EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"3/12");
+}
+
+TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {
+  const TestFile song = TestFile::FromSample("song.wav");
+  Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetUnicodeText("TALB", u"Album"); });
+  Prepare(song, ttWAV, [](TTags& tags) {
+    tags.WAVTag.BEXT.SetCodingHistory(u"A=PCM\r\n");
+    tags.WAVTag.BEXT.SetTimeReference(5'000'000'000);
+    tags.WAVTag.CART.SetPostTimer(0, {u"MRK ", 1});
+  });
+  const auto before = Load(song);
+  const auto after = Retitled(song);
+  EXPECT_EQ(after->WAVTag.BEXT.CodingHistoryBytes, before->WAVTag.BEXT.CodingHistoryBytes);
+  EXPECT_EQ(after->WAVTag.BEXT.RecordBytes(), before->WAVTag.BEXT.RecordBytes());
+  EXPECT_EQ(after->WAVTag.CART.RecordBytes(), before->WAVTag.CART.RecordBytes());
+  EXPECT_EQ(ProbeTag(song, "time_reference"), "5000000000");
+}
+
+TEST(WAVBridge, JoinsValuesAndReachesTheOtherIDsOfAName) {
+  const TestFile song = TestFile::FromSample("song.wav");
+  Prepare(song, ttWAV, [](TTags& tags) { tags.WAVTag.AddTextFrame(u"IALB", u"Album"); });
+  Change(song, [](TTags& tags) { tags.Add(u"ARTIST").Value = u"Guest"; });
+  EXPECT_EQ(ProbeTag(song, "artist"), "Old artist, Guest");
+  EXPECT_EQ(ProbeTag(song, "album"), "Album");
+  Change(song, [](TTags& tags) { tags.Clear(u"ALBUM"); });
+  EXPECT_EQ(Load(song)->Exists(u"ALBUM"), -1);
+}
+
+}  // namespace
+}  // namespace quendra

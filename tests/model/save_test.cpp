@@ -1,0 +1,147 @@
+// Which formats a save or a removal reaches, and what a failure does.
+#include "model/model_support.h"
+#include "model/removal.h"
+#include "streams/file_stream.h"
+#include "support/system.h"
+
+namespace quendra {
+namespace {
+
+std::vector<TTagType> FormatsIn(const TestFile& file) {
+  const auto tags = Load(file);
+  std::vector<TTagType> formats;
+  std::ranges::copy_if(kFormats, std::back_inserter(formats), [&](TTagType format) { return tags->IsLoaded(format); });
+  return formats;
+}
+
+void AddTrailingTags(const TestFile& song) {
+  Prepare(song, ttID3v1, [](TTags& tags) { tags.ID3v1Tag.Title = u"Old title"; });
+  Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.AddTextFrame(u"Title", u"Old title"); });
+}
+
+Bytes PlainMP3() {
+  TMemoryStream stream(Sample("song.mp3"));
+  RemoveTagFromStream(stream, ttID3v2);
+  return stream.Memory();
+}
+
+TEST(AutomaticSave, GoesByContentAndThenByExtension) {
+  const struct {
+    const char* name;
+    std::optional<Bytes> content;
+    std::vector<TTagType> formats;
+  } cases[] = {{"wave.mp3", Sample("plain.wav"), {ttID3v2, ttWAV}},
+               {"asf.mp3", Sample("song.wma"), {ttWMA}},
+               {"unknown.Aif", Bytes(50), {ttID3v2}},
+               {"missing.txt", std::nullopt, {ttAPEv2}},
+               {"missing.opus", std::nullopt, {ttOpusVorbis}}};
+  for (const auto& [name, content, formats] : cases) {
+    const TestFile file(name);
+    if (content) WriteWholeFile(file.Name(), *content);
+    TTags tags;
+    tags.SetTag(u"TITLE", u"Title");
+    EXPECT_EQ(tags.SaveToFile(file.Name(), ttAutomatic), Result::Ok) << name;
+    EXPECT_EQ(FormatsIn(file), formats) << name;
+  }
+}
+
+TEST(AutomaticSave, AddsID3v2WhereThereIsOnlyID3v1) {
+  const TestFile song("song.mp3", PlainMP3());
+  Prepare(song, ttID3v1, [](TTags& tags) { tags.ID3v1Tag.Year = u"1999"; });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->ID3v1Tag.Title, u"New title");
+  EXPECT_EQ(tags->ID3v2Tag.GetUnicodeText("TYER"), u"1999");
+}
+
+TEST(AutomaticSave, DropsTheLengthFrameOnlyForAnotherFile) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  const TestFile other = TestFile::FromSample("song.mp3");
+  Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetTLEN("TLEN", 9000); });
+  EXPECT_EQ(Retitled(song)->SourceAudioAttributes.PlayTime(), 9);
+  EXPECT_EQ(Load(song)->SaveToFile(other.Name(), ttAutomatic), Result::Ok);
+  EXPECT_EQ(Load(other)->ID3v2Tag.FrameExists("TLEN"), -1);
+}
+
+TEST(AutomaticSave, ReportsAFailureAndTriesNoOtherFormat) {
+  const Bytes damaged = Slice(Sample("faststart.m4a"), 0, 300);
+  const TestFile video("video.m4v", damaged);
+  const auto tags = Load(video);
+  tags->SetTag(u"TITLE", u"Title");
+  EXPECT_EQ(tags->SaveToFile(video.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(RemoveTagFromFile(video.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(video.Content(), damaged);
+
+  TMemoryStream image(Sample("song.ogv"));
+  EXPECT_EQ(tags->SaveToStream(image, true, ttAutomatic), Result::Unexpected);
+  EXPECT_EQ(tags->SaveToStream(image, true, ttWMA), Result::WrongFormat);
+  EXPECT_EQ(tags->SaveToFile(video.Name(), ttMP4Xtra), Result::Unexpected);
+}
+
+TEST(AutomaticSave, ChangesAllFormatsOrNone) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  AddTrailingTags(song);
+  const Bytes before = song.Content();
+  const auto tags = Load(song);
+  tags->SetTag(u"TITLE", std::u16string(5000, u'x'));
+  {
+    const auto player = HoldOpen(song, Holder::Player);
+    EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::NoExclusiveAccess);
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::NoExclusiveAccess);
+  }
+  EXPECT_TRUE(song.Content() == before);
+
+  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+  const auto saved = Load(song);
+  EXPECT_EQ(saved->APEv2Tag.ReadFrameByNameAsText(u"TITLE").size(), 5000U);
+  EXPECT_EQ(saved->ID3v1Tag.Title.size(), 30U);
+  EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+  EXPECT_TRUE(song.Content() == PlainMP3());
+}
+
+TEST(AutomaticSave, TakesAwayATagThatHasBecomeEmpty) {
+  const TestFile song("song.mp3", PlainMP3());
+  Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.AddTextFrame(u"Title", u"Old title"); });
+  auto tags = Load(song);
+  tags->Delete(u"TITLE");
+  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::NoFrames);
+
+  AddTrailingTags(song);
+  Change(song, [](TTags& edited) { edited.Clear(u"TITLE"); });
+  EXPECT_EQ(Listed(*Load(song)), "");
+}
+
+TEST(AutomaticSave, DoesNotReplaceTagsThatCouldNotBeRead) {
+  const TestFile song = TestFile::FromSample("song.flac");
+  TTags tags;
+  EXPECT_EQ((HoldOpen(song, Holder::Exclusive), tags.LoadFromFile(song.Name())), Result::Ok);
+  tags.SetTag(u"TITLE", u"Title");
+  EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
+}
+
+TEST(AutomaticSave, CanKeepTheFilesDate) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  RunTool(song, "touch -d 2001-02-03 \"$f\"");
+  Change(song, [](TTags& tags) { tags.PreserveFileDate = true; });
+  EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F"), "2001-02-03");
+}
+
+TEST(Removal, LeavesOtherFilesAlone) {
+  const std::pair<const char*, Bytes> cases[] = {{"video.avi", Hex("'RIFF' 04000000 'AVI '")},
+                                                 {"fake.wma", Ascii("not ASF")},
+                                                 {"asf.bin", Sample("song.wma")},
+                                                 {"bare.flac", Hex("'fLaC' 80 000022") + Bytes(34)}};
+  for (const auto& [name, content] : cases) {
+    const TestFile file(name, content);
+    EXPECT_EQ(RemoveTagFromFile(file.Name(), ttAutomatic), Result::Ok) << name;
+    EXPECT_EQ(RemoveTagFromFile(file.Name(), ttID3v1), Result::Unexpected);
+    EXPECT_EQ(RemoveTagFromFile(file.Name(), ttAPEv2), Result::NoTag);
+    EXPECT_TRUE(file.Content() == content) << name;
+  }
+  TMemoryStream empty;
+  EXPECT_EQ(RemoveTagFromStream(empty, ttWMA), Result::NoInput);
+  EXPECT_EQ(RemoveTagFromFile(u"missing.mp3", ttAutomatic), Result::NoInput);
+}
+
+}  // namespace
+}  // namespace quendra
