@@ -206,8 +206,13 @@ class FrameStore {
 
   void StoreAll() {
     NameSet replaced;
-    for (const TagGroup& group : GroupTags(
-             tags_, [this](const TTag& tag) { return KeyOf(tag); }, GroupOrder::ByLastTag)) {
+    const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
+    std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
+    // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
+    std::ranges::stable_partition(groups, [](const TagGroup& group) {
+      return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
+    });
+    for (const TagGroup& group : groups) {
       Store(TFrameID(group.key), group);
       replaced.insert(group.key);
     }
