@@ -7,7 +7,6 @@
 namespace quendra {
 namespace {
 
-constexpr std::u16string_view kPictureName = u"METADATA_BLOCK_PICTURE";
 constexpr std::u16string_view kOldPictureName = u"COVERART";
 
 }  // namespace
@@ -96,11 +95,11 @@ void TOpusTag::SetTagItem(ByteView field) {
 void TOpusTag::AddField(const VorbisField& field) {
   TOpusTagFrame& frame = AddFrame(UpperCase(FromUTF8(field.name)));
   frame.Stream = ToBytes(field.value);
-  frame.Format = frame.Name == kPictureName || frame.Name == kOldPictureName ? otffCoverArt : otffText;
+  frame.Format = frame.Name == kOggPictureName || frame.Name == kOldPictureName ? otffCoverArt : otffText;
 }
 
 int TOpusTag::AddCoverArtFrame(ByteView picture, const TOpusVorbisCoverArtInfo& info) {
-  const int index = AddFrame(kPictureName).Index();
+  const int index = AddFrame(kOggPictureName).Index();
   if (SetCoverArtFrame(index, picture, info)) return index;
   DeleteFrame(index);
   return -1;

@@ -33,6 +33,8 @@ enum class OggResult : int32_t {
 
 enum TOpusTagFrameFormat : int32_t { otffUnknown, otffText, otffCoverArt, otffBinary };
 
+inline constexpr std::u16string_view kOggPictureName = u"METADATA_BLOCK_PICTURE";
+
 class TOpusTag;
 
 // The stored value is UTF-8 text, or Base64 text for a picture or a binary value.
