@@ -1,0 +1,226 @@
+// Access to the items of MP4 and to its "Xtra" attributes.
+#include <utility>
+
+#include "api/tag_access.h"
+#include "platform/user_locale.h"
+
+namespace quendra {
+namespace {
+
+int32_t KindOf(const TMP4AtomData& value) {
+  if (value.DataType == kMP4TextType) return QUENDRA_MP4_KIND_TEXT;
+  switch (value.Data.size()) {
+    case 1:
+      return QUENDRA_MP4_KIND_INTEGER8;
+    case 2:
+      return QUENDRA_MP4_KIND_INTEGER16;
+    case 4:
+      return QUENDRA_MP4_KIND_INTEGER32;
+    case 6:
+      return QUENDRA_MP4_KIND_INTEGER48;
+    case 8:
+      return QUENDRA_MP4_KIND_INTEGER64;
+    default:
+      return QUENDRA_MP4_KIND_OTHER;
+  }
+}
+
+void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text) {
+  switch (kind) {
+    case QUENDRA_MP4_KIND_TEXT:
+      return atom.SetAsText(text);
+    case QUENDRA_MP4_KIND_INTEGER8:
+      return atom.SetAsInteger8(LowBitsOfNumber<uint8_t>(text));
+    case QUENDRA_MP4_KIND_INTEGER16:
+      return atom.SetAsInteger16(LowBitsOfNumber<uint16_t>(text));
+    case QUENDRA_MP4_KIND_INTEGER32:
+      return atom.SetAsInteger32(LowBitsOfNumber<uint32_t>(text));
+    case QUENDRA_MP4_KIND_INTEGER48:
+      return atom.SetAsInteger48(LowBitsOfNumber<uint64_t>(text));
+    case QUENDRA_MP4_KIND_INTEGER64:
+      return atom.SetAsInteger64(LowBitsOfNumber<uint64_t>(text));
+    default:
+      return;
+  }
+}
+
+void Store(TMP4Atom& atom, const TagInput& input) {
+  StoreValue(atom, input.kind, input.text);
+  if (input.language) atom.name.SetAsText(*input.language);
+  if (input.description) atom.mean.SetAsText(*input.description);
+  if (TMP4AtomData* value = atom.Datas.At(0)) value->DataType = input.dataType;
+}
+
+class MP4Tags : public TagAccess {
+ public:
+  using TagAccess::TagAccess;
+
+  bool HasLabels() const override { return true; }
+  bool RawRenames() const override { return false; }
+  int Count() const override { return codec_.Count(); }
+  const QuendraChar* GetText(Text name) override { return Pin(codec_.GetText(name)); }
+
+  bool GetByName(Text name, QuendraExtTag& record) override {
+    const TMP4Atom* atom = codec_.FindAtom(name);
+    return atom != nullptr && GetByIndex(atom->Index(), record);
+  }
+
+  bool GetByIndex(int index, QuendraExtTag& record) override {
+    const TMP4Atom* atom = codec_.Atoms.At(index);
+    if (atom == nullptr) return false;
+    const TMP4AtomData* value = atom->Datas.At(0);
+    record.Name = Pin(atom->ID.ToText());
+    PutPinnedValue(record, atom->GetAsText());
+    record.Language = Pin(atom->name.GetAsText());
+    record.Description = Pin(atom->mean.GetAsText());
+    record.Kind = value != nullptr ? KindOf(*value) : QUENDRA_MP4_KIND_OTHER;
+    record.DataType = value != nullptr ? value->DataType : 0;
+    record.ItemIndex = index;
+    return true;
+  }
+
+  bool SetText(Text name, Text text) override {
+    codec_.SetText(name, text);
+    return true;
+  }
+
+  bool Set(const TagInput& input) override {
+    Store(codec_.FindOrAddAtom(input.name), input);
+    return true;
+  }
+
+  int AddText(Text name, Text text) override {
+    codec_.AddAtom(name).SetAsText(text);
+    return Count() - 1;
+  }
+
+  int Add(const TagInput& input) override {
+    Store(codec_.AddAtom(input.name), input);
+    return Count() - 1;
+  }
+
+  bool DeleteByName(Text name) override { return codec_.DeleteAtom(name); }
+  bool DeleteByIndex(int index) override { return codec_.DeleteAtom(index); }
+
+  std::optional<QuendraTagData> GetRaw(int index) override {
+    const TMP4AtomData* value = FirstValue(index);
+    if (value == nullptr) return std::nullopt;
+    return QuendraTagData{Pin(value->Parent->ID.ToText()), value->Data.data(), std::ssize(value->Data),
+                          static_cast<int32_t>(value->DataType)};
+  }
+
+  bool SetRaw(int index, RawInput&& input) override {
+    TMP4AtomData* value = FirstValue(index);
+    if (value == nullptr) return false;
+    value->Data = std::move(input.data);
+    value->DataType = input.dataType;
+    return true;
+  }
+
+ private:
+  TMP4AtomData* FirstValue(int index) {
+    TMP4Atom* atom = codec_.Atoms.At(index);
+    return atom != nullptr ? atom->Datas.At(0) : nullptr;
+  }
+
+  TMP4Tag& codec_ = tags_.MP4Tag;
+};
+
+// False, and nothing changes, for a text that is no value of the type.
+bool StoreValue(TMP4Xtra& xtra, int32_t type, std::u16string_view text) {
+  switch (type) {
+    case kXtraTextType:
+      xtra.SetAsText(text);
+      return true;
+    case kXtraIntegerType: {
+      const auto number = ParseInt64(text);
+      if (number) xtra.SetAsInteger(*number);
+      return number.has_value();
+    }
+    case kXtraDateTimeType: {
+      const auto time = ParseDateTime(text);
+      return time && xtra.SetAsDateTime(ToDateTime(*time));
+    }
+    case kXtraGUIDType: {
+      const auto guid = ParseGuid(text);
+      if (guid) xtra.SetAsGUID(*guid);
+      return guid.has_value();
+    }
+    default:
+      // No text converts to another type, but the bytes that are there can be given it.
+      xtra.PropType = static_cast<uint16_t>(type);
+      return false;
+  }
+}
+
+class MP4XtraTags : public TagAccess {
+ public:
+  using TagAccess::TagAccess;
+
+  bool RawRenames() const override { return false; }
+  int Count() const override { return codec_.Xtras.Count(); }
+  const QuendraChar* GetText(Text name) override { return Pin(codec_.GetTextXtra(name)); }
+  bool GetByName(Text name, QuendraExtTag& record) override {
+    return GetByIndex(codec_.FindAtomXtraIndex(name), record);
+  }
+
+  bool GetByIndex(int index, QuendraExtTag& record) override {
+    const TMP4Xtra* xtra = codec_.Xtras.At(index);
+    if (xtra == nullptr) return false;
+    record.Name = Pin(xtra->Name);
+    PutPinnedValue(record, xtra->GetAsText());
+    record.Language = EmptyText();
+    record.Description = EmptyText();
+    record.Kind = 0;
+    record.DataType = xtra->PropType;
+    record.ItemIndex = index;
+    return true;
+  }
+
+  bool SetText(Text name, Text text) override { return codec_.SetTextXtra(name, text); }
+  bool Set(const TagInput& input) override {
+    return StoreValue(codec_.FindOrAddXtra(input.name), input.dataType, input.text);
+  }
+
+  int AddText(Text name, Text text) override {
+    codec_.AddXtra(name).SetAsText(text);
+    return Count() - 1;
+  }
+
+  // Unlike Set, this takes any text for a number, and no date.
+  int Add(const TagInput& input) override {
+    TMP4Xtra& xtra = codec_.AddXtra(input.name);
+    if (input.dataType == kXtraIntegerType) xtra.SetAsInteger(ParseInt64(input.text).value_or(0));
+    if (input.dataType == kXtraTextType || input.dataType == kXtraGUIDType)
+      StoreValue(xtra, input.dataType, input.text);
+    return Count() - 1;
+  }
+
+  bool DeleteByName(Text name) override { return codec_.DeleteXtra(name); }
+  bool DeleteByIndex(int index) override { return codec_.DeleteXtra(index); }
+
+  std::optional<QuendraTagData> GetRaw(int index) override {
+    const TMP4Xtra* xtra = codec_.Xtras.At(index);
+    if (xtra == nullptr) return std::nullopt;
+    return QuendraTagData{Pin(xtra->Name), xtra->Data.data(), std::ssize(xtra->Data), xtra->PropType};
+  }
+
+  bool SetRaw(int index, RawInput&& input) override {
+    TMP4Xtra* xtra = codec_.Xtras.At(index);
+    if (xtra == nullptr) return false;
+    xtra->Data = std::move(input.data);
+    xtra->PropType = static_cast<uint16_t>(input.dataType);
+    return true;
+  }
+
+ private:
+  TMP4Tag& codec_ = tags_.MP4Tag;
+};
+
+}  // namespace
+
+std::unique_ptr<TagAccess> MP4TagsOf(TTags& tags) { return std::make_unique<MP4Tags>(tags); }
+
+std::unique_ptr<TagAccess> MP4XtraTagsOf(TTags& tags) { return std::make_unique<MP4XtraTags>(tags); }
+
+}  // namespace quendra
