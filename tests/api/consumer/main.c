@@ -1,0 +1,3 @@
+#include <quendra/quendra.h>
+
+int main(void) { return Quendra_Free(Quendra_Create()) == QUENDRA_TRUE ? 0 : 1; }

@@ -1,0 +1,268 @@
+#include "api/api_support.h"
+
+namespace quendra {
+namespace {
+
+constexpr QuendraTagType kAuto = QUENDRA_TAG_AUTOMATIC;
+
+// What a setter is given.
+struct Input {
+  Input(const char* name, const std::string& value, int32_t kind = 0, int32_t dataType = 0,
+        std::optional<Text> language = {}, std::optional<Text> description = {})
+      : name_(name), value_(value), language_(std::move(language)), description_(std::move(description)) {
+    record_ = {.Name = name_,
+               .Value = value_,
+               .ValueSize = static_cast<int32_t>(2 * Widen(value).size()),
+               .Kind = kind,
+               .DataType = dataType};
+    if (language_) record_.Language = *language_;
+    if (description_) record_.Description = *description_;
+  }
+  operator const QuendraExtTag*() const { return &record_; }
+
+ private:
+  Text name_, value_;
+  std::optional<Text> language_, description_;
+  QuendraExtTag record_;
+};
+
+// "name|value|language|description|kind|data type", for the tag types that have all these.
+std::string Listed(const Handle& tags, int32_t index, QuendraTagType type, int32_t kind = 0) {
+  QuendraExtTag tag{.Kind = kind};
+  if (!Quendra_GetTagByIndexEx(tags, index, type, &tag)) return "<none>";
+  return Shown(tag.Name) + "|" + Shown(tag.Value) + "|" + Shown(tag.Language) + "|" + Shown(tag.Description) + "|" +
+         std::to_string(tag.Kind) + "|" + std::to_string(tag.DataType);
+}
+
+Bytes Raw(const Handle& tags, int32_t index, QuendraTagType type) {
+  QuendraTagData raw;
+  EXPECT_EQ(Quendra_GetTagData(tags, index, type, &raw), QUENDRA_TRUE);
+  return DataOf(raw);
+}
+
+struct Format {
+  const char* sample;
+  QuendraTagType type;
+  const char* title;
+  const char* artist;
+};
+
+constexpr Format kFormats[] = {
+    {"song.wv", QUENDRA_TAG_APEV2, "Title", "Artist"},         {"song.flac", QUENDRA_TAG_FLAC, "TITLE", "ARTIST"},
+    {"song.mp3", QUENDRA_TAG_ID3V2, "TIT2", "TPE1"},           {"song.m4a", QUENDRA_TAG_MP4, "©nam", "©ART"},
+    {"song.opus", QUENDRA_TAG_OPUS_VORBIS, "TITLE", "ARTIST"}, {"song.wav", QUENDRA_TAG_WAV, "INAM", "IART"},
+    {"song.wma", QUENDRA_TAG_WMA, "Title", "Author"}};
+
+TEST(Tags, EachFormatIsEditedUnderItsOwnNames) {
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.sample);
+    const TestFile file = TestFile::FromSample(format.sample);
+    const Handle tags(file);
+    EXPECT_EQ(Quendra_Loaded(tags, format.type), QUENDRA_TRUE);
+    EXPECT_EQ(tags.Get(format.title, format.type), "Old title");
+    EXPECT_EQ(tags.Get("TXYZ", format.type), format.type == QUENDRA_TAG_ID3V2 ? "<null>" : "");
+
+    EXPECT_EQ(tags.Set(format.title, "New title", format.type), QUENDRA_TRUE);
+    EXPECT_EQ(Quendra_DeleteTag(tags, Text(format.artist), format.type), QUENDRA_TRUE);
+    EXPECT_EQ(Quendra_DeleteTag(tags, Text(format.artist), format.type), QUENDRA_FALSE);
+    const int32_t count = Quendra_TagCount(tags, format.type);
+    EXPECT_EQ(Quendra_AddTag(tags, Text(format.artist), Text("Dropped"), format.type), count);
+    EXPECT_EQ(Quendra_AddTagEx(tags, format.type, Input(format.artist, "New artist", 1, 1)), count + 1);
+    EXPECT_EQ(Quendra_DeleteTagByIndex(tags, count + 2, format.type), QUENDRA_FALSE);
+    EXPECT_EQ(Quendra_DeleteTagByIndex(tags, count, format.type), QUENDRA_TRUE);
+
+    EXPECT_EQ(tags.Get("TITLE"), "Old title");
+    EXPECT_EQ(Quendra_SaveEx(tags, Text(file), format.type), QUENDRA_OK);
+    EXPECT_EQ(ProbeTag(file, "title") + ", " + ProbeTag(file, "artist"), "New title, New artist");
+  }
+}
+
+TEST(Tags, ARecordFromAGetterCanBeWrittenBack) {
+  const char* name = "TIT2";
+  for (QuendraTagType type = kAuto; type <= QUENDRA_TAG_MP4_XTRA; ++type) {
+    SCOPED_TRACE(type);
+    const Handle tags;
+    const Text key(type == QUENDRA_TAG_ID3V1 ? "ARTIST" : name);
+    const std::string value = "A value too long to stand inside a string";
+    Quendra_AddTag(tags, Text("ALBUM"), Text("First"), type);
+    EXPECT_EQ(Quendra_AddTag(tags, key, Text(value), type), 1);
+
+    QuendraExtTag tag{};
+    ASSERT_EQ(Quendra_GetTagByIndexEx(tags, 1, type, &tag), QUENDRA_TRUE);
+    EXPECT_EQ(Quendra_SetTagEx(tags, type, &tag), QUENDRA_TRUE);
+    ASSERT_EQ(Quendra_GetTagEx(tags, key, type, &tag), QUENDRA_TRUE);
+    EXPECT_EQ(Shown(tag.Value), value);
+    EXPECT_EQ(Copy(tag.ValueSize), 2 * std::ssize(value) + 2);
+    const bool hasItemIndex = type == QUENDRA_TAG_MP4 || type == QUENDRA_TAG_MP4_XTRA;
+    EXPECT_EQ(Copy(hasItemIndex                                 ? tag.ItemIndex
+                   : type == kAuto || type == QUENDRA_TAG_ID3V2 ? tag.DataType
+                                                                : tag.Index),
+              1);
+    EXPECT_EQ(Quendra_GetTagByIndexEx(tags, -1, type, &tag), QUENDRA_FALSE);
+
+    QuendraTagData raw;
+    const bool hasRaw = type != kAuto && type != QUENDRA_TAG_ID3V1;
+    ASSERT_EQ(Quendra_GetTagData(tags, 1, type, &raw) != 0, hasRaw);
+    EXPECT_EQ(Quendra_SetTagData(tags, 1, type, &raw) != 0, hasRaw);
+    EXPECT_EQ(tags.Get(key, type), value);
+  }
+}
+
+TEST(UnifiedTags, CarryLabelsAndMayRepeat) {
+  const Handle tags;
+  EXPECT_EQ(tags.Get("ARTIST"), "");
+  tags.Set("ARTIST", "A");
+  EXPECT_EQ(Quendra_AddTagEx(tags, kAuto, Input("ARTIST", "B", QUENDRA_KIND_TXXX, 0, "deu", "Second")), 1);
+  EXPECT_EQ(tags.Get("artist"), "A");
+  EXPECT_EQ(Listed(tags, 0, kAuto), "ARTIST|A|||0|0");
+  EXPECT_EQ(Listed(tags, 1, kAuto), "ARTIST|B|deu|Second|1|1");
+  EXPECT_EQ(Quendra_DeleteTag(tags, Text("Artist"), kAuto), QUENDRA_TRUE);
+  EXPECT_EQ(Quendra_SetTagEx(tags, kAuto, Input("artist", "C")), QUENDRA_TRUE);
+  EXPECT_EQ(Listed(tags, 0, kAuto), "ARTIST|C|||0|0");
+}
+
+TEST(UnifiedTags, ValueSizeSaysWhereTheTextEnds) {
+  const Handle tags;
+  const std::pair<int32_t, int> cases[] = {{4, 2}, {6, 3}, {7, 3}, {8, 3}, {10, 5}, {12, 5}, {14, 6}, {1, 0}, {-8, 0}};
+  for (const auto& [size, length] : cases) {
+    QuendraExtTag tag{.Name = QUENDRA_TEXT("A"), .Value = QUENDRA_TEXT("abc\0d\0"), .ValueSize = size, .ItemIndex = 9};
+    Quendra_SetTagEx(tags, kAuto, &tag);
+    Quendra_GetTagByIndexEx(tags, 0, kAuto, &tag);
+    EXPECT_EQ(tag.ValueSize / 2 - 1, length) << size;
+    EXPECT_EQ(Copy(tag.ItemIndex), 9);
+  }
+}
+
+TEST(ID3v1Tags, AreSevenFixedFields) {
+  constexpr QuendraTagType type = QUENDRA_TAG_ID3V1;
+  const Handle tags;
+  QuendraExtTag tag{};
+  EXPECT_EQ(Quendra_TagCount(tags, type), 7);
+  EXPECT_EQ(tags.Get("title", type), "<null>");
+  EXPECT_FALSE(tags.Set("title", "x", type) || Quendra_DeleteTagByIndex(tags, 7, type));
+  EXPECT_EQ(Quendra_AddTag(tags, Text("title"), Text("x"), type), -1);
+  EXPECT_FALSE(Quendra_GetTagByIndexEx(tags, 0, type, &tag));
+  EXPECT_TRUE(Quendra_GetTagEx(tags, Text("TITLE"), type, &tag));
+
+  tags.Set("GENRE", "Rock", type);
+  EXPECT_EQ(Quendra_AddTag(tags, Text("TRACKNUMBER"), Text("300"), type), 5);
+  EXPECT_EQ(tags.Get("TRACKNUMBER", type), "44");
+  const TestFile file("song.mp3", Noise(1000));
+  EXPECT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(Slice(file.Content(), 1126), Hex("2C 11"));
+
+  EXPECT_TRUE(Quendra_DeleteTagByIndex(tags, 5, type));
+  EXPECT_EQ(tags.Get("TRACKNUMBER", type), "");
+  Quendra_SaveEx(tags, Text(file), type);
+  EXPECT_EQ(Slice(file.Content(), 1126), Hex("00 11"));
+}
+
+TEST(ID3v2Tags, AreWrittenAndReadByTheirKind) {
+  constexpr QuendraTagType type = QUENDRA_TAG_ID3V2;
+  const struct {
+    const char *id, *plain, *labelled;
+  } cases[] = {{"TIT2", "TIT2|7|||1|0", "TIT2|8|||1|0"},          {"TXXX", "TXXX|7|||2|0", "TXXX|8||Key|2|0"},
+               {"COMM", "COMM|7|eng||3|0", "COMM|8|deu|Key|3|0"}, {"WOAR", "WOAR|7|||4|0", "WOAR|8|||4|0"},
+               {"WXXX", "WXXX|7|||5|0", "WXXX|8||Key|5|0"},       {"PCNT", "PCNT|7|||6|0", "PCNT|8|||6|0"},
+               {"TIPL", "TIPL|7|||0|0", "TIPL|8|||0|0"}};
+  for (const auto& [id, plain, labelled] : cases) {
+    const Handle tags;
+    EXPECT_EQ(Quendra_AddTag(tags, Text(id), Text("7"), type), 0);
+    EXPECT_EQ(Listed(tags, 0, type), plain);
+    EXPECT_EQ(Quendra_SetTagEx(tags, type, Input(id, "8", 0, 0, "deu", "Key")), QUENDRA_TRUE);
+    EXPECT_EQ(Listed(tags, 0, type), labelled);
+    tags.Set(id, "7", type);
+    EXPECT_EQ(Listed(tags, 0, type), plain);
+  }
+
+  const Handle tags;
+  Quendra_AddTagEx(tags, type, Input("XABC", "258", QUENDRA_ID3V2_KIND_COUNTER));
+  EXPECT_EQ(Raw(tags, 0, type), Hex("00 00 01 02"));
+  EXPECT_EQ(Listed(tags, 0, type, QUENDRA_ID3V2_KIND_BINARY), "XABC|BINARY 4 Byte|||7|0");
+
+  const QuendraTagData raw{QUENDRA_TEXT("TPE1"), "\0Band", 5};
+  EXPECT_EQ(Quendra_SetTagData(tags, 0, type, &raw), QUENDRA_TRUE);
+  QuendraExtTag tag{.Kind = 99};
+  EXPECT_TRUE(Quendra_GetTagEx(tags, Text("TPE1"), type, &tag));
+  EXPECT_EQ(Shown(tag.Name) + Shown(tag.Value) + std::to_string(tag.Kind), "<null>Band1");
+}
+
+TEST(MP4Tags, AreStoredByTheirKind) {
+  constexpr QuendraTagType type = QUENDRA_TAG_MP4;
+  const Handle tags;
+  const std::pair<int32_t, const char*> cases[] = {
+      {2, "02"}, {3, "01 02"}, {4, "0000 0102"}, {5, "0000 0000 0102"}, {6, "0000 0000 0000 0102"}};
+  for (const auto& [kind, bytes] : cases) {
+    Quendra_SetTagEx(tags, type, Input("tmpo", "258", kind, 21));
+    EXPECT_EQ(Raw(tags, 0, type), Hex(bytes));
+    EXPECT_EQ(Listed(tags, 0, type),
+              std::string(kind == 2 ? "tmpo|2|||" : "tmpo|258|||") + std::to_string(kind) + "|21");
+  }
+
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("----", "Calm", 1, 1, "MOOD", "org.example")), 1);
+  Quendra_SetTagEx(tags, type, Input("----", "Ignored", 0, 1, "TEMPER"));
+  EXPECT_EQ(Listed(tags, 1, type), "----|Calm|TEMPER|org.example|1|1");
+
+  QuendraTagData raw;
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("none", "Ignored")), 2);
+  EXPECT_FALSE(Quendra_GetTagData(tags, 2, type, &raw) || Quendra_SetTagData(tags, 2, type, &raw));
+}
+
+TEST(MP4XtraTags, AreStoredByTheirType) {
+  constexpr QuendraTagType type = QUENDRA_TAG_MP4_XTRA;
+  const std::string guid = "{75B22630-668E-11CF-A6D9-00AA0062CE6C}";
+  const TestFile file = TestFile::FromSample("song.m4a");
+  const Handle tags(file);
+  EXPECT_TRUE(Quendra_SetTagEx(tags, type, Input("Count", "12", 0, QUENDRA_XTRA_INTEGER)));
+  for (const int32_t dataType : {QUENDRA_XTRA_INTEGER, QUENDRA_XTRA_DATE_TIME, QUENDRA_XTRA_GUID})
+    EXPECT_FALSE(Quendra_SetTagEx(tags, type, Input("Count", "12x", 0, dataType)));
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("ID", guid, 0, QUENDRA_XTRA_GUID)), 1);
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("Zero", "12x", 0, QUENDRA_XTRA_INTEGER)), 2);
+  EXPECT_TRUE(Quendra_SetTagEx(tags, type, Input("When", "2021-03-04 07:08:09", 0, QUENDRA_XTRA_DATE_TIME)));
+  EXPECT_TRUE(tags.Set("Gone", "Soon", type) && Quendra_DeleteTag(tags, Text("Gone"), type));
+  EXPECT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_ERROR_UNEXPECTED);
+  EXPECT_EQ(Quendra_SaveEx(tags, Text(file), QUENDRA_TAG_MP4), QUENDRA_OK);
+
+  const Handle saved;
+  EXPECT_EQ(Quendra_Load(saved, Text(file), type, QUENDRA_FALSE), 0);
+  EXPECT_EQ(Quendra_Loaded(saved, type), QUENDRA_TRUE);
+  EXPECT_EQ(Quendra_TagCount(saved, type), 4);
+  EXPECT_EQ(Listed(saved, 0, type), "Count|12|||0|19");
+  EXPECT_EQ(Listed(saved, 1, type), "ID|" + guid + "|||0|72");
+  EXPECT_EQ(Listed(saved, 2, type), "Zero|0|||0|19");
+  EXPECT_TRUE(Listed(saved, 3, type).ends_with("08:09|||0|21") || Listed(saved, 3, type).ends_with("08:09 AM|||0|21"));
+}
+
+TEST(WAVTags, ReservedNamesReachTheBroadcastFields) {
+  constexpr QuendraTagType type = QUENDRA_TAG_WAV;
+  const TestFile file = TestFile::FromSample("plain.wav");
+  const Handle tags(file);
+  tags.Set("bext description", "On air", type);
+  tags.Set("BEXT TimeReference", "4147200000", type);
+  tags.Set("CART PostTimer3", "MRK 1000", type);
+  QuendraCARTPostTimer timer{QUENDRA_TEXT("SEG1"), 4'000'000'000};
+  EXPECT_EQ(Quendra_SetCARTPostTimer(tags, 7, &timer), QUENDRA_TRUE);
+  EXPECT_FALSE(Quendra_SetCARTPostTimer(tags, 8, &timer) || Quendra_GetCARTPostTimer(tags, -1, &timer) ||
+               Quendra_ClearCARTPostTimer(tags, 8));
+  EXPECT_EQ(Quendra_TagCount(tags, type), 0);
+  EXPECT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(ProbeTag(file, "time_reference"), "4147200000");
+
+  const Handle saved(file);
+  EXPECT_EQ(saved.Get("CART PostTimer7", type), "SEG1 4000000000");
+  EXPECT_EQ(Quendra_GetCARTPostTimer(saved, 3, &timer), QUENDRA_TRUE);
+  EXPECT_EQ(Shown(timer.Usage) + std::to_string(timer.Value), "MRK1000");
+  EXPECT_EQ(Quendra_ClearCARTPostTimer(saved, 3), QUENDRA_TRUE);
+  EXPECT_EQ(saved.Get("CART PostTimer3", type), " 0");
+  EXPECT_FALSE(Quendra_DeleteTag(saved, Text("CART PostTimer9"), type));
+
+  // A record means an INFO item, whatever its name.
+  Quendra_SetTagEx(saved, type, Input("BEXT Description", "Item"));
+  EXPECT_EQ(saved.Get("BEXT Description", type), "On air");
+  EXPECT_TRUE(Quendra_DeleteTag(saved, Text("BEXT Description"), type));
+  EXPECT_EQ(saved.Get("BEXT Description", type), "");
+  EXPECT_EQ(Quendra_TagCount(saved, type), 1);
+}
+
+}  // namespace
+}  // namespace quendra
