@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint32_t kFlagsThatAllowSaving = kAPEHasHeaderFlag | kAPEReadOnlyFlag;
 constexpr uint32_t kAnyFlags = UINT32_MAX;
+// This format has one code for whatever fails on the way.
+constexpr SaveCodes<APEv2Result> kSaveCodes;
 
 // A zero ends the key early, and other readers stop at an empty one.
 bool HasStorableName(const TAPEv2Frame& frame) {
@@ -38,15 +40,6 @@ APEv2Result Remove(SaveTarget& target) {
   const APEv2Result result = CheckOldTag(stream, place, kAnyFlags);
   if (result == APEv2Result::Ok) ReplaceTag(target, place, {});
   return result;
-}
-
-// Opens the target and changes it. This format has one code for whatever fails on the way.
-template <class Change, class... Arguments>
-APEv2Result Guarded(Change change, Arguments&&... targetArguments) try {
-  SaveTarget target(std::forward<Arguments>(targetArguments)...);
-  return change(target);
-} catch (const std::exception&) {
-  return APEv2Result::Unexpected;
 }
 
 }  // namespace
@@ -81,19 +74,30 @@ APEv2Result TAPEv2Tag::Save(SaveTarget& target) const {
 APEv2Result TAPEv2Tag::SaveToFile(std::u16string_view fileName) {
   RemoveEmptyFrames();
   if (Frames.IsEmpty()) return APEv2Result::NoItems;
-  return Guarded([this](SaveTarget& target) { return Save(target); }, fileName, IfMissing::Create);
+  return ResultOfSave(kSaveCodes, [&] {
+    SaveTarget target(fileName, IfMissing::Create);
+    return Save(target);
+  });
 }
 
 APEv2Result TAPEv2Tag::SaveToStream(TStream& stream) {
   RemoveEmptyFrames();
   if (Frames.IsEmpty()) return APEv2Result::NoItems;
-  return Guarded([this](SaveTarget& target) { return Save(target); }, stream);
+  SaveTarget target(stream);
+  return ResultOfSave(kSaveCodes, [&] { return Save(target); });
 }
 
 APEv2Result RemoveAPEv2FromFile(std::u16string_view fileName) {
-  return FileExists(fileName) ? Guarded(Remove, fileName, IfMissing::Fail) : APEv2Result::CannotOpen;
+  if (!FileExists(fileName)) return APEv2Result::CannotOpen;
+  return ResultOfSave(kSaveCodes, [&] {
+    SaveTarget target(fileName, IfMissing::Fail);
+    return Remove(target);
+  });
 }
 
-APEv2Result RemoveAPEv2FromStream(TStream& stream) { return Guarded(Remove, stream); }
+APEv2Result RemoveAPEv2FromStream(TStream& stream) {
+  SaveTarget target(stream);
+  return ResultOfSave(kSaveCodes, [&] { return Remove(target); });
+}
 
 }  // namespace quendra

@@ -25,24 +25,16 @@ constexpr struct {
 constexpr size_t kRevisionOffset = 125;
 constexpr size_t kTrackOffset = 126;
 
+constexpr SaveCodes<ID3v1Result> kSaveCodes{
+    .open = ID3v1Result::CannotOpen, .write = ID3v1Result::WriteFailed, .other = ID3v1Result::ReadFailed};
+constexpr SaveCodes<ID3v1Result> kRemovalCodes{.open = ID3v1Result::CannotOpen};
+
 ID3v1Result Remove(SaveTarget& target) {
   TStream& stream = target.Source();
   if (!HasID3v1Tag(stream)) return ID3v1Result::NoTag;
   const int64_t start = FindLyrics3Start(stream, stream.Size() - kID3v1Size);
   target.Apply(Splice().Remove(start, stream.Size() - start));
   return ID3v1Result::Ok;
-}
-
-// Turns what a save or a removal raises into its code.
-template <class Change>
-ID3v1Result Guarded(ID3v1Result writeFailure, ID3v1Result otherFailure, Change change) {
-  try {
-    return change();
-  } catch (const SaveError& error) {
-    return error.failure == SaveFailure::Open ? ID3v1Result::CannotOpen : writeFailure;
-  } catch (const std::exception&) {
-    return otherFailure;
-  }
 }
 
 }  // namespace
@@ -147,9 +139,10 @@ ID3v1Result TID3v1Tag::Save(SaveTarget& target, bool writeLyricsTag) const {
 }
 
 ID3v1Result TID3v1Tag::SaveToFile(std::u16string_view fileName, bool writeLyricsTag) {
+  auto codes = kSaveCodes;
   // Writing a block fails on the data: the old one's size is no number, or a value is too long for the new one.
-  const ID3v1Result dataFailure = writeLyricsTag ? ID3v1Result::WriteFailed : ID3v1Result::ReadFailed;
-  const ID3v1Result result = Guarded(ID3v1Result::WriteFailed, dataFailure, [&] {
+  if (writeLyricsTag) codes.other = ID3v1Result::WriteFailed;
+  const ID3v1Result result = ResultOfSave(codes, [&] {
     SaveTarget target(fileName, IfMissing::Create);
     return Save(target, writeLyricsTag);
   });
@@ -159,12 +152,12 @@ ID3v1Result TID3v1Tag::SaveToFile(std::u16string_view fileName, bool writeLyrics
 
 ID3v1Result TID3v1Tag::SaveToStream(TStream& stream) const {
   SaveTarget target(stream);
-  return Guarded(ID3v1Result::WriteFailed, ID3v1Result::ReadFailed, [&] { return Save(target, false); });
+  return ResultOfSave(kSaveCodes, [&] { return Save(target, false); });
 }
 
 ID3v1Result RemoveID3v1TagFromFile(std::u16string_view fileName) {
   if (!FileExists(fileName)) return ID3v1Result::NoTag;
-  return Guarded(ID3v1Result::Unexpected, ID3v1Result::Unexpected, [&] {
+  return ResultOfSave(kRemovalCodes, [&] {
     SaveTarget target(fileName, IfMissing::Fail);
     return Remove(target);
   });
@@ -172,7 +165,7 @@ ID3v1Result RemoveID3v1TagFromFile(std::u16string_view fileName) {
 
 ID3v1Result RemoveID3v1TagFromStream(TStream& stream) {
   SaveTarget target(stream);
-  return Guarded(ID3v1Result::Unexpected, ID3v1Result::Unexpected, [&] { return Remove(target); });
+  return ResultOfSave(kRemovalCodes, [&] { return Remove(target); });
 }
 
 }  // namespace quendra

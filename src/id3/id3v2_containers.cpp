@@ -32,11 +32,13 @@ Splice PlanLeadingTag(TStream& stream, Bytes tag) {
 }
 
 ID3v2Result Add(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
-  return ID3v2ResultOf([&] { target.Apply(ChunkForm(target.Source(), dialect).AddTag(std::move(tag))); });
+  return ID3v2ResultOf(kID3v2SaveCodes,
+                       [&] { target.Apply(ChunkForm(target.Source(), dialect).AddTag(std::move(tag))); });
 }
 
 ID3v2Result Resize(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
-  return ID3v2ResultOf([&] { target.Apply(ChunkForm(target.Source(), dialect).ReplaceTag(std::move(tag))); });
+  return ID3v2ResultOf(kID3v2SaveCodes,
+                       [&] { target.Apply(ChunkForm(target.Source(), dialect).ReplaceTag(std::move(tag))); });
 }
 
 }  // namespace

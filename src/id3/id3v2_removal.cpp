@@ -6,12 +6,15 @@
 namespace quendra {
 namespace {
 
-constexpr ID3v2FailureCodes kContainerCodes{.notExclusive = ID3v2Result::WriteFailed, .write = ID3v2Result::Unexpected};
+constexpr SaveCodes<ID3v2Result> kContainerCodes{.open = ID3v2Result::CannotOpen,
+                                                 .notExclusive = ID3v2Result::WriteFailed,
+                                                 .createTemporary = ID3v2Result::WriteFailed,
+                                                 .replace = ID3v2Result::WriteFailed};
 // The file has been read by then, so one that cannot be opened for writing is one that cannot be replaced.
-constexpr ID3v2FailureCodes kLeadingTagCodes{.open = ID3v2Result::WriteFailed,
-                                             .notExclusive = ID3v2Result::WriteFailed,
-                                             .createTemporary = ID3v2Result::CannotOpen,
-                                             .write = ID3v2Result::Unexpected};
+constexpr SaveCodes<ID3v2Result> kLeadingTagCodes{.open = ID3v2Result::WriteFailed,
+                                                  .notExclusive = ID3v2Result::WriteFailed,
+                                                  .createTemporary = ID3v2Result::CannotOpen,
+                                                  .replace = ID3v2Result::WriteFailed};
 
 void Remove(SaveTarget& target, TSourceFileType container) {
   TBufferedStream source(target.Source());
@@ -19,17 +22,16 @@ void Remove(SaveTarget& target, TSourceFileType container) {
 }
 
 ID3v2Result RemoveFromFile(std::u16string_view fileName, TSourceFileType container) {
-  const auto remove = [&] {
+  return ID3v2ResultOf(container == sftUnknown ? kLeadingTagCodes : kContainerCodes, [&] {
     SaveTarget target(fileName, IfMissing::Fail, SiblingName::TmpExtension);
     Remove(target, container);
-  };
-  return ID3v2ResultOf(remove, container == sftUnknown ? kLeadingTagCodes : kContainerCodes);
+  });
 }
 
 ID3v2Result RemoveFromStream(TStream& stream, TSourceFileType container) {
   if (stream.Size() == 0) return ID3v2Result::Unexpected;
   SaveTarget target(stream);
-  return ID3v2ResultOf([&] { Remove(target, container); }, kContainerCodes);
+  return ID3v2ResultOf(kContainerCodes, [&] { Remove(target, container); });
 }
 
 // Nothing when the stream has no tag.

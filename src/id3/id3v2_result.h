@@ -33,31 +33,26 @@ class ID3v2Refusal : public std::runtime_error {
   ID3v2Result result;
 };
 
-// The code for each step that can fail; saves and removals differ in some.
-struct ID3v2FailureCodes {
-  ID3v2Result open = ID3v2Result::CannotOpen;
-  ID3v2Result notExclusive = ID3v2Result::NotExclusive;
-  ID3v2Result createTemporary = ID3v2Result::WriteFailed;
-  ID3v2Result write = ID3v2Result::WriteFailed;
-  ID3v2Result other = ID3v2Result::Unexpected;
-};
+inline constexpr SaveCodes<ID3v2Result> kID3v2SaveCodes{
+    .open = ID3v2Result::CannotOpen,
+    .notExclusive = ID3v2Result::NotExclusive,
+    .createTemporary = ID3v2Result::WriteFailed,
+    .write = ID3v2Result::WriteFailed,
+    .replace = ID3v2Result::WriteFailed,
+    // Whatever else goes wrong does so while the old content is being read.
+    .other = ID3v2Result::ReadFailed};
 
-// Runs a change and turns what it raises into its code.
+// As ResultOfSave, for a change that returns nothing and may be refused.
 template <class Change>
-ID3v2Result ID3v2ResultOf(Change change, const ID3v2FailureCodes& codes = {}) {
-  try {
-    change();
-    return ID3v2Result::Ok;
-  } catch (const ID3v2Refusal& refusal) {
-    return refusal.result;
-  } catch (const SaveError& error) {
-    if (error.failure == SaveFailure::Open) return codes.open;
-    if (error.failure == SaveFailure::NotExclusive) return codes.notExclusive;
-    if (error.failure == SaveFailure::CreateTemporary) return codes.createTemporary;
-    return error.failure == SaveFailure::Write ? codes.write : ID3v2Result::WriteFailed;
-  } catch (const std::exception&) {
-    return codes.other;
-  }
+ID3v2Result ID3v2ResultOf(const SaveCodes<ID3v2Result>& codes, Change change) {
+  return ResultOfSave(codes, [&] {
+    try {
+      change();
+      return ID3v2Result::Ok;
+    } catch (const ID3v2Refusal& refusal) {
+      return refusal.result;
+    }
+  });
 }
 
 }  // namespace quendra

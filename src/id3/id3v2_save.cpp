@@ -11,9 +11,6 @@
 namespace quendra {
 namespace {
 
-// Whatever else goes wrong in a save does so while the old content is being read.
-constexpr ID3v2FailureCodes kSaveCodes{.other = ID3v2Result::ReadFailed};
-
 uint32_t CodeSize(int64_t tagSize) {
   if (tagSize - kID3v2HeaderSize > kMaxSyncSafe) throw ID3v2Refusal(ID3v2Result::WriteFailed);
   const Bytes field = ByteWriter().SyncSafe(tagSize - kID3v2HeaderSize).Finish();
@@ -44,7 +41,7 @@ std::optional<uint32_t> PaddingInPlace(TStream& stream, TSourceFileType containe
 
 template <class Build>
 ID3v2Result WriteBuilt(TStream& stream, Build build) {
-  return ID3v2ResultOf([&] { stream.WriteBuffer(build()); }, {.other = ID3v2Result::WriteFailed});
+  return ID3v2ResultOf({.other = ID3v2Result::WriteFailed}, [&] { stream.WriteBuffer(build()); });
 }
 
 }  // namespace
@@ -110,23 +107,19 @@ ID3v2Result TID3v2Tag::SaveTagToStream(TStream& stream, uint32_t padding) {
 }
 
 ID3v2Result TID3v2Tag::SaveToFile(Text fileName, bool buffered) {
-  return ID3v2ResultOf(
-      [&] {
-        RequireContent();
-        SaveTarget target(fileName, IfMissing::Create);
-        Save(target, buffered);
-      },
-      kSaveCodes);
+  return ID3v2ResultOf(kID3v2SaveCodes, [&] {
+    RequireContent();
+    SaveTarget target(fileName, IfMissing::Create);
+    Save(target, buffered);
+  });
 }
 
 ID3v2Result TID3v2Tag::SaveToStream(TStream& stream, bool buffered) {
-  return ID3v2ResultOf(
-      [&] {
-        RequireContent();
-        SaveTarget target(stream);
-        Save(target, buffered);
-      },
-      kSaveCodes);
+  return ID3v2ResultOf(kID3v2SaveCodes, [&] {
+    RequireContent();
+    SaveTarget target(stream);
+    Save(target, buffered);
+  });
 }
 
 ID3v2Result TID3v2Tag::WriteDSFTag(TStream& stream) {

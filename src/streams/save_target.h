@@ -28,6 +28,34 @@ class SaveError : public std::runtime_error {
   SaveFailure failure;
 };
 
+// A codec's code for each of these steps, and for any other error.
+template <class Result>
+struct SaveCodes {
+  constexpr Result For(SaveFailure failure) const {
+    if (failure == SaveFailure::Open) return open;
+    if (failure == SaveFailure::NotExclusive) return notExclusive;
+    if (failure == SaveFailure::CreateTemporary) return createTemporary;
+    return failure == SaveFailure::Write ? write : replace;
+  }
+
+  Result open = Result::Unexpected;
+  Result notExclusive = Result::Unexpected;
+  Result createTemporary = Result::Unexpected;
+  Result write = Result::Unexpected;
+  Result replace = Result::Unexpected;
+  Result other = Result::Unexpected;
+};
+
+// The code that a save or removal returns, or the one for what it raises.
+template <class Result, class Change>
+Result ResultOfSave(const SaveCodes<Result>& codes, Change change) try {
+  return change();
+} catch (const SaveError& error) {
+  return codes.For(error.failure);
+} catch (const std::exception&) {
+  return codes.other;
+}
+
 // What the sibling of "song.mp3" is called when that name is free.
 enum class SiblingName {
   TildeAppended,  // song.mp3~

@@ -8,38 +8,16 @@
 namespace quendra {
 namespace {
 
+constexpr SaveCodes<FlacResult> kSaveCodes{.open = FlacResult::CannotOpen,
+                                           .notExclusive = FlacResult::NeedsExclusiveAccess,
+                                           .createTemporary = FlacResult::WriteFailed,
+                                           .replace = FlacResult::WriteFailed};
+
 std::u16string_view VendorOrDefault(std::u16string_view vendor) {
   return vendor.empty() ? u"reference libFLAC 1.1.0 20030126" : vendor;
 }
 
 bool IsWritten(const TVorbisComment& comment) { return comment.IsText() && !comment.Stream.empty(); }
-
-FlacResult ResultOf(SaveFailure failure) {
-  switch (failure) {
-    case SaveFailure::Open:
-      return FlacResult::CannotOpen;
-    case SaveFailure::NotExclusive:
-      return FlacResult::NeedsExclusiveAccess;
-    case SaveFailure::CreateTemporary:
-    case SaveFailure::Replace:
-      return FlacResult::WriteFailed;
-    case SaveFailure::Write:
-      break;
-  }
-  return FlacResult::Unexpected;
-}
-
-// Turns what a save raises into its code.
-template <class Change>
-FlacResult Guarded(Change change) {
-  try {
-    return change();
-  } catch (const SaveError& error) {
-    return ResultOf(error.failure);
-  } catch (const std::exception&) {
-    return FlacResult::Unexpected;
-  }
-}
 
 void AddBlockPacket(OggPageWriter& pages, int32_t type, ByteView body) {
   ByteWriter packet;
@@ -85,7 +63,7 @@ int64_t TFlacTag::CalculateTagSize(bool includePadding) const {
 
 FlacResult TFlacTag::SaveToFile(std::u16string_view fileName, bool buffered) {
   const auto date = PreserveDate ? GetFileDate(fileName) : std::nullopt;
-  const FlacResult result = Guarded([&] { return Save(fileName, buffered); });
+  const FlacResult result = ResultOfSave(kSaveCodes, [&] { return Save(fileName, buffered); });
   exists_ = result == FlacResult::Ok;
   if (exists_ && date) SetFileDate(fileName, *date);
   return result;
@@ -93,7 +71,7 @@ FlacResult TFlacTag::SaveToFile(std::u16string_view fileName, bool buffered) {
 
 FlacResult TFlacTag::SaveToStream(TStream& stream, bool buffered) {
   SaveTarget target(stream);
-  const FlacResult result = Guarded([&] { return Save(target, buffered); });
+  const FlacResult result = ResultOfSave(kSaveCodes, [&] { return Save(target, buffered); });
   exists_ = result == FlacResult::Ok;
   return result;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Whatever the operation raises becomes false, nothing or 0.
 template <class Operation>
-auto Guarded(Operation operation) -> decltype(operation()) {
+auto OrNothing(Operation operation) -> decltype(operation()) {
   try {
     return operation();
   } catch (const std::exception&) {
@@ -36,7 +36,7 @@ int WrapRest(const TOggHeader& model, int64_t packetSize, TStream& source, TStre
 }  // namespace
 
 TOGGStream::TOGGStream(TStream* source) : stream_(source) {
-  if (source != nullptr) FirstOGGHeader = Guarded([&] { return ReadOggHeader(*source, source->Position()); });
+  if (source != nullptr) FirstOGGHeader = OrNothing([&] { return ReadOggHeader(*source, source->Position()); });
 }
 
 TStream& TOGGStream::Source() const {
@@ -47,7 +47,7 @@ TStream& TOGGStream::Source() const {
 std::optional<TOggHeader> TOGGStream::GetNextPageHeader(TStream* out) { return TakePage(out, &OggPage::offset); }
 
 std::optional<TOggHeader> TOGGStream::TakePage(TStream* out, int64_t OggPage::*from) {
-  return Guarded([&]() -> std::optional<TOggHeader> {
+  return OrNothing([&]() -> std::optional<TOggHeader> {
     const auto page = ReadOggPage(Source(), Position());
     if (!page) return std::nullopt;
     const int64_t start = (*page).*from;
@@ -70,11 +70,11 @@ bool TOGGStream::TakeNumberedPage(int64_t pageNumber, TStream& out, int64_t OggP
 int TOGGStream::CreateTagStream(TStream& tagStream, TStream& out, uint32_t startPageNumber) const {
   TOggHeader model = FirstOGGHeader;
   model.PageNumber = startPageNumber;
-  return Guarded([&] { return WrapRest(model, tagStream.Size(), tagStream, out); });
+  return OrNothing([&] { return WrapRest(model, tagStream.Size(), tagStream, out); });
 }
 
 int TOGGStream::CreateTagStreamVorbis(int64_t tagSize, TStream& tagStream, TStream& out) const {
-  return Guarded([&] { return WrapRest(FirstOGGHeader, tagSize, tagStream, out); });
+  return OrNothing([&] { return WrapRest(FirstOGGHeader, tagSize, tagStream, out); });
 }
 
 int64_t TOGGStream::CalculateWrappedStreamSizeVorbis(int64_t tagSize, int64_t inputDataSize) {
@@ -101,7 +101,7 @@ TOGGStream::SizeEstimate TOGGStream::CalculateWrappedStreamSizeEx(int64_t inputD
 bool TOGGStream::ReNumberPages(int64_t startPageNumber, int64_t endingPageNumber, TStream& destination) {
   int64_t next = startPageNumber;
   const auto isDone = [&] { return endingPageNumber != -1 && next > std::max(startPageNumber, endingPageNumber); };
-  return Guarded([&] {
+  return OrNothing([&] {
     CopyPages(destination, [&](const TOggHeader&) { return isDone() ? std::nullopt : std::optional(Int64Lo(next++)); });
     if (!isDone()) CopyRest(destination);
     return true;
@@ -109,7 +109,7 @@ bool TOGGStream::ReNumberPages(int64_t startPageNumber, int64_t endingPageNumber
 }
 
 bool TOGGStream::ReNumberPagesTheora(int64_t difference, TStream& destination) {
-  return Guarded([&] {
+  return OrNothing([&] {
     CopyPages(destination, [&](const TOggHeader& header) {
       return header.PageNumber + (header.Serial == FirstOGGHeader.Serial ? Int64Lo(difference) : 0);
     });

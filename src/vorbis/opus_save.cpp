@@ -23,20 +23,6 @@ std::optional<OggCommentPage> FindCommentPage(TStream& stream) {
   return FindOggCommentPage(stream, GetLeadingID3v2Size(stream));
 }
 
-// Turns what a save raises into its code.
-template <class Change>
-OggResult Guarded(OggResult openFailure, Change change) {
-  try {
-    return change();
-  } catch (const SaveError& error) {
-    if (error.failure == SaveFailure::Open) return openFailure;
-    if (error.failure == SaveFailure::NotExclusive) return OggResult::CannotOpenForWriting;
-    return error.failure == SaveFailure::Write ? OggResult::Unexpected : OggResult::WriteFailed;
-  } catch (const std::exception&) {
-    return OggResult::Unexpected;
-  }
-}
-
 // A file of another format keeps its attributes too.
 OggResult PrepareExistingFile(std::u16string_view fileName) {
   auto file = OpenForReading(fileName);
@@ -112,7 +98,11 @@ int64_t TOpusTag::VorbisPadding(int64_t tagSize) const {
 
 OggResult TOpusTag::SaveToFile(std::u16string_view fileName) {
   const bool isNew = !FileExists(fileName);
-  return Guarded(isNew ? OggResult::WriteFailed : OggResult::CannotOpenForWriting, [&] {
+  const SaveCodes<OggResult> codes{.open = isNew ? OggResult::WriteFailed : OggResult::CannotOpenForWriting,
+                                   .notExclusive = OggResult::CannotOpenForWriting,
+                                   .createTemporary = OggResult::WriteFailed,
+                                   .replace = OggResult::WriteFailed};
+  return ResultOfSave(codes, [&] {
     if (const OggResult result = isNew ? OggResult::Ok : PrepareExistingFile(fileName); result != OggResult::Ok)
       return result;
     SaveTarget target(fileName, isNew ? IfMissing::Create : IfMissing::Fail, SiblingName::TildeAppended);
@@ -122,7 +112,7 @@ OggResult TOpusTag::SaveToFile(std::u16string_view fileName) {
 
 OggResult TOpusTag::SaveToStream(TStream& stream) {
   SaveTarget target(stream);
-  return Guarded(OggResult::Unexpected, [&] { return Save(target); });
+  return ResultOfSave<OggResult>({}, [&] { return Save(target); });
 }
 
 OggResult TOpusTag::Save(SaveTarget& target) {

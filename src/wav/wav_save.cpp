@@ -77,19 +77,6 @@ WAVResult RewriteWithTagChunks(SaveTarget& target, const WaveLayout& layout, Byt
   return WAVResult::Ok;
 }
 
-// Turns what a save raises into its code.
-template <class Change>
-WAVResult Guarded(WAVResult openFailure, Change change) {
-  try {
-    return change();
-  } catch (const SaveError& error) {
-    if (error.failure == SaveFailure::Open) return openFailure;
-    return error.failure == SaveFailure::CreateTemporary ? WAVResult::CannotCreateTemporary : WAVResult::Unexpected;
-  } catch (const std::exception&) {
-    return WAVResult::Unexpected;
-  }
-}
-
 }  // namespace
 
 bool TWAVTag::HaveBEXT() const { return !BEXT.CodingHistoryBytes.empty() || BEXT.BEXTChunk != TAG_BEXT(); }
@@ -148,7 +135,9 @@ WAVResult TWAVTag::RepairAndSave(SaveTarget& target) {
 
 WAVResult TWAVTag::SaveToFile(std::u16string_view fileName) {
   const bool exists = FileExists(fileName);
-  return Guarded(exists ? WAVResult::NotExclusive : WAVResult::Unexpected, [&] {
+  const SaveCodes<WAVResult> codes{.open = exists ? WAVResult::NotExclusive : WAVResult::Unexpected,
+                                   .createTemporary = WAVResult::CannotCreateTemporary};
+  return ResultOfSave(codes, [&] {
     SaveTarget target(fileName, IfMissing::Create, SiblingName::TmpExtension);
     return Save(target, !exists && target.Source().Size() == 0);
   });
@@ -156,7 +145,7 @@ WAVResult TWAVTag::SaveToFile(std::u16string_view fileName) {
 
 WAVResult TWAVTag::SaveToStream(TStream& stream) {
   SaveTarget target(stream);
-  return Guarded(WAVResult::Unexpected, [&] {
+  return ResultOfSave<WAVResult>({}, [&] {
     const bool isEmpty = stream.Size() == 0;
     return AutomaticallyFix && !isEmpty ? RepairAndSave(target) : Save(target, isEmpty);
   });
