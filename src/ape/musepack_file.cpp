@@ -136,7 +136,7 @@ double TMPEGplus::Duration() const {
 uint16_t TMPEGplus::BitRate() const {
   if (storedBitRate_ != 0 || Duration() == 0) return storedBitRate_;
   const double audioSize = std::max<int64_t>(fileSize_ - tagsSize_, 0);
-  if (sv8_) return Round<uint16_t>(audioSize / (Duration() * 125) + 0.5);
+  if (sv8_) return Round<uint16_t>(audioSize / (Duration() * kBytesPerKilobit) + 0.5);
   return Round<uint16_t>(audioSize * 8 * (sampleRate_ / 1000.0) / frameCount_ / kSamplesPerFrame);
 }
 

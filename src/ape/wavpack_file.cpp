@@ -221,7 +221,7 @@ void TWAVPackfile::ReadVersion3Format(TStream& stream, const Chunk& chunk) {
   channels_ = format.Channels;
   sampleRate_ = format.SamplesPerSec;
   bits_ = format.BitsPerSample;
-  bitrate_ = format.AvgBytesPerSec / 125.0;
+  bitrate_ = Quotient(format.AvgBytesPerSec, kBytesPerKilobit);
 }
 
 void TWAVPackfile::ReadVersion3Header(TStream& stream, const Chunk& chunk) {

@@ -105,7 +105,6 @@ QuendraAIFFAttributes AIFFRecord(TTags& tags) {
 }
 
 QuendraMP4Attributes MP4Record(TTags& tags) {
-  constexpr double kBytesPerKilobit = 125;
   const TMP4Tag& mp4 = tags.MP4Tag;
   // Callers know this rate with a half added before the rounding, so it is not the codec's own.
   const double bitRate = Quotient(mp4.mdatAtomSize(), mp4.Playtime() * kBytesPerKilobit) + 0.5;

@@ -7,6 +7,7 @@
 #include "id3/id3v2_result.h"
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
+#include "streams/tag_markers.h"
 
 namespace quendra {
 namespace {
@@ -33,9 +34,7 @@ bool IsAudio(FourCC id, ChunkDialect dialect) {
   return dialect == ChunkDialect::AIFF ? id == "SSND" : id == "DSD " || id == "DST ";
 }
 
-bool IsGarbled(const Chunk& chunk) {
-  return std::ranges::any_of(chunk.id.bytes, [](uint8_t byte) { return byte < ' ' || byte > '~'; });
-}
+bool IsGarbled(const Chunk& chunk) { return !chunk.id.IsPrintable(); }
 
 [[noreturn]] void RefuseAsCorrupt() { throw ID3v2Refusal(ID3v2Result::Corrupt); }
 
@@ -124,7 +123,7 @@ bool ChunkForm::HasOpenEndedAudio() const {
   // "SSND" starts with an offset and a block size.
   const bool declaredEmpty = audio_->size <= (dialect_ == ChunkDialect::AIFF ? 8 : 0);
   if (stream_.Size() - audio_->End() <= (declaredEmpty ? 0 : kLargestUnknownTrailer)) return false;
-  if (stream_.Matches(audio_->End(), "APETAGEX") || IsID3v2Header(stream_, audio_->End())) return false;
+  if (stream_.Matches(audio_->End(), kAPEPreamble) || IsID3v2Header(stream_, audio_->End())) return false;
   const Chunk next = ReadChunk(stream_, dialect_, audio_->End());
   return IsGarbled(next) || !IsWhole(next);
 }

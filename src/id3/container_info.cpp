@@ -14,10 +14,6 @@
 namespace quendra {
 namespace {
 
-constexpr int kBytesPerKilobit = 125;
-
-double KilobitsPerSecond(double bytes, double seconds) { return Quotient(bytes, seconds) / kBytesPerKilobit; }
-
 // A rate that is no number must not cost the file its tag.
 double ReadSampleRate(ByteReader& in) try {
   return LoadExtended80(SwapExtended80Bytes(in.Array<10>()));

@@ -17,10 +17,7 @@ constexpr int64_t kHeaderSize = 28;
 // An ID and a size, which counts these bytes too.
 constexpr int64_t kChunkHeaderSize = 12;
 
-// Never so large that adding a few of them overflows.
-int64_t ReadNumber(TStream& stream, int64_t offset) {
-  return static_cast<int64_t>(std::min(HeaderReader<8>(stream, offset).U64LE(), uint64_t{1} << 60));
-}
+int64_t ReadNumber(TStream& stream, int64_t offset) { return BoundedSize(HeaderReader<8>(stream, offset).U64LE()); }
 
 int64_t ChunkEnd(TStream& stream, int64_t offset) { return offset + ReadNumber(stream, offset + sizeof(FourCC)); }
 

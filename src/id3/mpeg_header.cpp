@@ -39,7 +39,7 @@ constexpr uint32_t kBitRates2[4][16] = {
 int32_t FrameSize(const TMPEGHeader& header) {
   if (header.SampleRate == 0 || header.Layer == tmpeglUnknown) return 0;
   const int64_t slotSize = header.Layer == tmpegl1 ? 4 : 1;
-  const int64_t bytesPerSecond = int64_t{header.BitRate} * 125;
+  const int64_t bytesPerSecond = int64_t{header.BitRate} * kBytesPerKilobit;
   const int64_t slots = header.SamplesPerFrame() * bytesPerSecond / slotSize / header.SampleRate;
   return static_cast<int32_t>((slots + (header.Padding ? 1 : 0)) * slotSize);
 }

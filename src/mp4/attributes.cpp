@@ -47,8 +47,7 @@ void TMP4Tag::ReadAttributes(TStream& stream) {
   file_.size = stream.Size();
   file_.mdat = FindmdatAtom(stream);
   file_.playtime = ReadPlayTime(stream);
-  constexpr double kBytesPerKilobit = 125;
-  file_.bitRate = Truncate<int32_t>(Quotient(file_.mdat.size, file_.playtime) / kBytesPerKilobit + 0.5);
+  file_.bitRate = Truncate<int32_t>(KilobitsPerSecond(file_.mdat.size, file_.playtime) + 0.5);
   ReadTrackProperties(stream);
 }
 

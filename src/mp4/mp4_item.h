@@ -18,7 +18,6 @@ class TMP4Tag;
 // Values of TMP4AtomData::DataType.
 inline constexpr uint32_t kMP4ImplicitType = 0;
 inline constexpr uint32_t kMP4TextType = 1;
-inline constexpr uint32_t kMP4JPEGType = 13;
 inline constexpr uint32_t kMP4IntegerType = 21;
 
 // One value. A getter gives 0 or nothing for a value of another type, and takes missing bytes for zeros.

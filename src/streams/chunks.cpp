@@ -8,9 +8,6 @@
 namespace quendra {
 namespace {
 
-// Far beyond any stream, and far enough from the limit of the type.
-int64_t Bounded(uint64_t size) { return static_cast<int64_t>(std::min(size, uint64_t{1} << 60)); }
-
 bool IsWaveForm(TStream& stream, std::string_view marker) {
   return stream.Matches(0, marker) && stream.Matches(8, "WAVE");
 }
@@ -29,7 +26,7 @@ Chunk ReadChunk(TStream& stream, ChunkDialect dialect, int64_t offset) {
   HeaderReader<12> in(stream, offset);
   Chunk chunk{in.ID(), offset, offset + ChunkHeaderSize(dialect)};
   if (dialect == ChunkDialect::DSDIFF) {
-    chunk.size = Bounded(in.U64BE());
+    chunk.size = BoundedSize(in.U64BE());
   } else {
     chunk.size = dialect == ChunkDialect::AIFF ? in.U32BE() : in.U32LE();
   }
@@ -69,7 +66,7 @@ std::optional<Ds64> ReadDs64(TStream& stream) {
   const Chunk chunk = ReadChunk(stream, ChunkDialect::RF64, FirstChunkOffset(ChunkDialect::RF64));
   if (chunk.id != "ds64" || chunk.size < kNumbersSize) return std::nullopt;
   HeaderReader<kNumbersSize> in(stream, chunk.body);
-  return Ds64{chunk, Bounded(in.U64LE()), Bounded(in.U64LE()), Bounded(in.U64LE())};
+  return Ds64{chunk, BoundedSize(in.U64LE()), BoundedSize(in.U64LE()), BoundedSize(in.U64LE())};
 }
 
 bool ValidateRIFFChunks(TStream& stream) {

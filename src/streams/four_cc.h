@@ -1,6 +1,7 @@
 // Four-byte identifiers: chunk IDs, frame IDs, atom types.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,10 @@ struct FourCC {
   // Always four characters, one for each byte.
   std::u16string ToText() const { return {bytes.begin(), bytes.end()}; }
 
+  // The ID of a real chunk is; audio or filler that is read as one mostly is not.
+  constexpr bool IsPrintable() const {
+    return std::ranges::all_of(bytes, [](uint8_t byte) { return byte >= ' ' && byte <= '~'; });
+  }
   constexpr bool operator==(const FourCC&) const = default;
 
   std::array<uint8_t, 4> bytes{};

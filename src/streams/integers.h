@@ -1,6 +1,7 @@
 // Integer helpers: byte swaps, the syncsafe coding of ID3v2, and arithmetic that hostile numbers cannot derail.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -40,6 +41,12 @@ constexpr void EncodeSyncSafeInteger(uint32_t value, std::span<uint8_t> buffer) 
 
 // 0 for a divisor of 0, so that a damaged header gives neither NaN nor infinity.
 constexpr double Quotient(double dividend, double divisor) { return divisor == 0 ? 0 : dividend / divisor; }
+
+inline constexpr int kBytesPerKilobit = 125;
+constexpr double KilobitsPerSecond(double bytes, double seconds) { return Quotient(bytes, seconds) / kBytesPerKilobit; }
+
+// A 64-bit size from a file, cut to one that is far beyond any stream and to which a few more can be added.
+constexpr int64_t BoundedSize(uint64_t size) { return static_cast<int64_t>(std::min(size, uint64_t{1} << 60)); }
 
 // Toward zero; 0 for a value that the type cannot hold.
 template <std::integral Integer = int64_t>

@@ -11,7 +11,6 @@ namespace {
 
 // Opus counts samples at this rate, whatever that of its input was.
 constexpr double kOpusGranuleRate = 48000;
-constexpr double kBytesPerKilobit = 125;
 // Few pages are larger.
 constexpr int64_t kUsualPageSize = 16 << 10;
 
@@ -134,7 +133,7 @@ int32_t TOpusTag::CalculateBitRate(TStream& stream) const {
   const int32_t nominal = Info.VorbisParameters.BitRateNominal;
   if (Format == ofVorbis && nominal != 0) return nominal / 1000;
   const int64_t size = DeepOpusBitRateScan ? SumOfPageBodies(stream, Info.TagEndPos) : Info.FileSize - Info.TagEndPos;
-  return Round<int32_t>(Quotient(size, Info.PlayTime) / kBytesPerKilobit);
+  return Round<int32_t>(KilobitsPerSecond(size, Info.PlayTime));
 }
 
 }  // namespace quendra

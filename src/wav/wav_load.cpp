@@ -100,7 +100,6 @@ void TWAVTag::ReadFormatAndDataChunks(TStream& stream, const WaveLayout& layout)
   const bool countsSamples = layout.fact && blocksIn(layout.fact->size) > 0;
   PlayTime = countsSamples ? Quotient(SampleCount, Attributes.SamplesPerSec)
                            : Quotient(SampleDataSize, Attributes.AvgBytesPerSec);
-  constexpr uint32_t kBytesPerKilobit = 125;
   BitRate = static_cast<int32_t>(Attributes.AvgBytesPerSec / kBytesPerKilobit);
 }
 

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int64_t kHeaderSize = ChunkHeaderSize(ChunkDialect::RIFF);
 
-bool IsPrintable(FourCC id) {
-  return std::ranges::all_of(id.bytes, [](uint8_t byte) { return byte >= ' ' && byte <= '~'; });
-}
-
 bool IsList(const Chunk& chunk) { return chunk.id == "LIST" && chunk.size >= kRIFFListTypeSize; }
 
 bool IsInfoList(TStream& stream, const Chunk& chunk) { return IsList(chunk) && stream.Matches(chunk.body, "INFO"); }
@@ -55,7 +51,7 @@ int64_t WalkChunks(TStream& stream, WaveLayout& layout) {
     if (layout.data && (chunk.offset == layout.storedEnd || chunk.offset == layout.storedEnd + 1)) behindForm = true;
     // Here may stand another format's tag, or the audio of a recording whose sizes were never filled in.
     const bool mayBeNoChunk = chunk.offset >= layout.storedEnd || (layout.data && layout.data->size == 0);
-    if (mayBeNoChunk && layout.data && !IsPrintable(chunk.id)) break;
+    if (mayBeNoChunk && layout.data && !chunk.id.IsPrintable()) break;
 
     NoteChunk(stream, chunk, layout);
     if (!stream.Holds(chunk.body, chunk.size)) {

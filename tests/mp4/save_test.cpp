@@ -304,7 +304,7 @@ TEST(MP4Save, WritesAPictureThatFfmpegReads) {
   TMP4Tag tag;
   ASSERT_EQ(tag.LoadFromFile(song.Name()), MP4Result::Ok);
   TMP4AtomData& cover = tag.AddAtom(kMP4CoverAtom).AddData();
-  cover.DataType = kMP4JPEGType;
+  cover.DataType = 13;  // JPEG.
   cover.Data = Sample("cover.jpg");
   ASSERT_EQ(tag.SaveToFile(song.Name(), true), MP4Result::Ok);
   EXPECT_EQ(ProbePicture(song), cover.Data);
