@@ -70,7 +70,9 @@ void PatchOggPage(std::span<uint8_t> page, size_t offset, ByteView bytes) {
   const uint32_t change = OggCRC32Update(0, place) ^ OggCRC32Update(0, bytes);
   const auto bytesBehind = static_cast<uint16_t>(page.size() - offset - bytes.size());
   std::ranges::copy(bytes, place.begin());
-  StoreChecksum(page, ByteReader(page.subspan(kChecksumOffset)).U32LE() ^ OggCRC32UpdateZeros(change, bytesBehind));
+  const uint32_t old = ByteReader(page.subspan(kChecksumOffset)).U32LE();
+  if (old == kOggNoChecksum) return SetOggPageChecksum(page);
+  StoreChecksum(page, old ^ OggCRC32UpdateZeros(change, bytesBehind));
 }
 
 void SetOggPageNumber(std::span<uint8_t> page, uint32_t number) {

@@ -21,6 +21,8 @@ inline constexpr int64_t kOggFullSegment = 255;
 inline constexpr int64_t kOggMaxPageSize = kOggFixedHeaderSize + kOggMaxSegments * (1 + kOggFullSegment);
 // Where a logical stream's first packet stands in its page, which has a single lacing value.
 inline constexpr int64_t kOggFirstPacketOffset = kOggFixedHeaderSize + 1;
+// What a writer leaves in the field that does not compute checksums.
+inline constexpr uint32_t kOggNoChecksum = 0;
 
 enum OggPageFlag : uint8_t { kOggContinued = 1, kOggFirstPage = 2, kOggLastPage = 4 };
 
@@ -65,6 +67,7 @@ Bytes BuildOggPage(const TOggHeader& header, ByteView body, ByteView moreBody = 
 void SetOggPageChecksum(std::span<uint8_t> page);
 
 // These fold the change into the old checksum. The body is not read, and a page that was damaged still shows it.
+// A page that has no checksum gets one.
 void PatchOggPage(std::span<uint8_t> page, size_t offset, ByteView bytes);
 void SetOggPageNumber(std::span<uint8_t> page, uint32_t number);
 

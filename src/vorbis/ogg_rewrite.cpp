@@ -20,21 +20,20 @@ Progress RenumberBlock(std::span<uint8_t> block, const OggNumbering& numbering) 
     const TOggHeader header = ParseOggHeader(rest);
     const size_t size = OggPageSize(header);
     if (header.ID != kOggCapturePattern || size > rest.size()) return {done, done == 0};
-    const auto number = numbering(header);
-    if (!number) return {done, true};
-    if (*number != header.PageNumber) SetOggPageNumber(rest.first(size), *number);
+    if (!numbering(header, rest.first(size))) return {done, true};
     done += size;
   }
 }
 
 // Ends with the stream's last page: a later link of a chained file may well have the same serial number.
 OggNumbering Shifting(uint32_t serial, uint32_t difference) {
-  return [serial, difference, ended = false](const TOggHeader& header) mutable -> std::optional<uint32_t> {
-    if (ended) return std::nullopt;
-    if (header.Serial != serial) return header.PageNumber;
-    if (header.Has(kOggFirstPage)) return std::nullopt;
+  return [serial, difference, ended = false](const TOggHeader& header, std::span<uint8_t> page) mutable {
+    if (ended) return false;
+    if (header.Serial != serial) return true;
+    if (header.Has(kOggFirstPage)) return false;
     ended = header.Has(kOggLastPage);
-    return header.PageNumber + difference;
+    SetOggPageNumber(page, header.PageNumber + difference);
+    return true;
   };
 }
 
@@ -44,7 +43,7 @@ bool HasCertainEnd(TStream& source, const OggPageRun& run) {
   const Bytes stored = source.BytesAt(run.lastPageOffset, run.End() - run.lastPageOffset);
   Bytes sound = stored;
   SetOggPageChecksum(sound);
-  return sound == stored;
+  return sound == stored || ParseOggHeader(stored).Checksum == kOggNoChecksum;
 }
 
 }  // namespace
@@ -62,12 +61,14 @@ int64_t CopyRenumberedOggPages(TStream& source, int64_t offset, TStream& out, co
 Splice ReplaceOggPages(TStream& source, const OggPageRun& old, OggPageWriter pages) {
   if (!HasCertainEnd(source, old)) throw EStreamError("The last header page is damaged.");
   const auto difference = static_cast<uint32_t>(pages.PageCount() - old.pageCount);
+  // Where the rest is copied anyway, pages without a checksum get one, as the new pages have.
+  const bool addsChecksums = old.firstHeader.Checksum == kOggNoChecksum && pages.Size() != old.size;
   Splice splice;
   // All new pages stand where the first old ones did; the later extents are replaced by nothing.
   for (const OggExtent& extent : old.extents) splice.Replace(extent.offset, extent.size, pages.Finish());
 
   const int64_t start = old.End();
-  if (difference == 0 || old.carried.endsStream || start == source.Size()) return splice;
+  if ((difference == 0 && !addsChecksums) || old.carried.endsStream || start == source.Size()) return splice;
   const uint32_t serial = old.firstHeader.Serial;
   splice.Transform(start, source.Size() - start, [=](TStream& content, TStream& out) {
     const int64_t reached = CopyRenumberedOggPages(content, start, out, Shifting(serial, difference));

@@ -10,8 +10,8 @@
 
 namespace quendra {
 
-// Gives the number that a page is to have, or nothing to stop in front of it.
-using OggNumbering = std::function<std::optional<uint32_t>(const TOggHeader&)>;
+// Gives a page its number, or says with false to stop in front of it.
+using OggNumbering = std::function<bool(const TOggHeader& header, std::span<uint8_t> page)>;
 
 // Copies pages from `offset` on to the position of `out`, up to the first bytes that are no whole page. Returns the
 // offset at which it stopped.

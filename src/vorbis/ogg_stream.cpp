@@ -102,7 +102,11 @@ bool TOGGStream::ReNumberPages(int64_t startPageNumber, int64_t endingPageNumber
   int64_t next = startPageNumber;
   const auto isDone = [&] { return endingPageNumber != -1 && next > std::max(startPageNumber, endingPageNumber); };
   return OrNothing([&] {
-    CopyPages(destination, [&](const TOggHeader&) { return isDone() ? std::nullopt : std::optional(Int64Lo(next++)); });
+    CopyPages(destination, [&](const TOggHeader&, std::span<uint8_t> page) {
+      if (isDone()) return false;
+      SetOggPageNumber(page, Int64Lo(next++));
+      return true;
+    });
     if (!isDone()) CopyRest(destination);
     return true;
   });
@@ -110,8 +114,9 @@ bool TOGGStream::ReNumberPages(int64_t startPageNumber, int64_t endingPageNumber
 
 bool TOGGStream::ReNumberPagesTheora(int64_t difference, TStream& destination) {
   return OrNothing([&] {
-    CopyPages(destination, [&](const TOggHeader& header) {
-      return header.PageNumber + (header.Serial == FirstOGGHeader.Serial ? Int64Lo(difference) : 0);
+    CopyPages(destination, [&](const TOggHeader& header, std::span<uint8_t> page) {
+      if (header.Serial == FirstOGGHeader.Serial) SetOggPageNumber(page, header.PageNumber + Int64Lo(difference));
+      return true;
     });
     CopyRest(destination);
     return true;

@@ -68,6 +68,10 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
     page.back() ^= 1;
     return page;
   };
+  const auto unsummed = [](Bytes page) {
+    std::fill_n(page.begin() + 22, 4, 0);
+    return page;
+  };
   const Bytes chained = OpusHead() + TwoPages(OpusTags()) + Audio(3, kOggLastPage);
   const struct {
     const char* name;
@@ -79,6 +83,10 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
       {"chained", chained + chained, OpusHead() + opus + Audio(2, kOggLastPage) + chained},
       {"chained after a cut", OpusHead() + TwoPages(OpusTags()) + chained, OpusHead() + opus + chained},
       {"wrong checksum", OpusHead() + TwoPages(OpusTags()) + spoilt(Audio(3)), OpusHead() + opus + spoilt(Audio(2))},
+      {"no checksums", OpusHead() + unsummed(Page({1}, OpusTags())) + unsummed(other) + unsummed(Audio(2)),
+       OpusHead() + opus + unsummed(other) + Audio(2)},
+      {"no checksum and no page behind", OpusHead() + unsummed(Page({1}, OpusTags())) + Noise(99),
+       OpusHead() + opus + Noise(99)},
       {"extension", OpusHead() + Page({1}, OpusTags() + Hex("01 00")),
        OpusHead() + Page({1}, OpusTags({"A=1"}) + Hex("01 00"))},
       {"padding", OpusHead() + Page({1, kOggLastPage}, OpusTags() + Hex("02 01")),
