@@ -26,6 +26,15 @@ std::optional<int64_t> FindLastPage(TStream& stream, int64_t size) {
   return last;
 }
 
+// What a save keeps of the bytes behind the last field.
+ByteView TrailerOf(TOggFormat format, ByteView rest) {
+  if (rest.empty()) return {};
+  // RFC 7845 calls them padding when the lowest bit is clear.
+  if (format == ofOpus) return (rest.front() & 1) != 0 ? rest : ByteView();
+  if (format == ofVorbis) rest = rest.subspan(1);  // The framing byte.
+  return {std::ranges::find_if(rest, [](uint8_t byte) { return byte != 0; }), rest.end()};
+}
+
 int64_t SumOfPageBodies(TStream& stream, int64_t offset) {
   int64_t sum = 0;
   for (auto page = ReadOggPage(stream, offset); page; page = ReadOggPage(stream, page->end))
@@ -99,9 +108,7 @@ VorbisCommentList TOpusTag::AdoptPacket(ByteView packet) {
   in.Skip(OggCommentMagic(Format).size());
   auto list = VorbisCommentList::Parse(in.TakeRest(), VorbisCommentList::NegativeLength::Damage);
   if (!list.vendor.empty()) VendorString = FromUTF8(list.vendor);
-  // With the lowest bit clear, the rest is padding.
-  const bool extended = Format == ofOpus && !list.rest.empty() && (list.rest.front() & 1) != 0;
-  opusExtension_ = extended ? ToBytes(list.rest) : Bytes();
+  packetTrailer_ = ToBytes(TrailerOf(Format, list.rest));
   return list;
 }
 

@@ -53,17 +53,16 @@ int64_t TOpusTag::CalculateTagSize(bool includePadding) const {
 Bytes TOpusTag::BuildTag(int64_t paddingSize) const {
   paddingSize = std::max<int64_t>(paddingSize, 0);
   ByteWriter out;
-  out.Reserve(CalculateTagSize(true) + opusExtension_.size() + paddingSize).Put(OggCommentMagic(Format));
+  out.Reserve(CalculateTagSize(true) + packetTrailer_.size() + paddingSize).Put(OggCommentMagic(Format));
   PutVorbisListHead(out, VendorString, Count());
   for (const TOpusTagFrame& frame : Frames) PutVorbisField(out, frame.Name, UpperCaseFieldNamesToWrite, frame.Stream);
   if (Format == ofVorbis) out.U8(kVorbisFramingByte);
-  if (Format == ofOpus) out.Put(opusExtension_);
-  return out.Zeros(paddingSize).Finish();
+  return out.Put(packetTrailer_).Zeros(paddingSize).Finish();
 }
 
 bool TOpusTag::AdjustPadding(int64_t tagSize) {
   if (!UsesPadding()) DeleteFrameByName(kPaddingName);
-  const int64_t bareSize = CalculateTagSize(false) + std::ssize(opusExtension_);
+  const int64_t bareSize = CalculateTagSize(false) + std::ssize(packetTrailer_);
   if (OggWrappedSize(bareSize, VorbisData) == tagSize) {
     DeleteFrameByName(kPaddingName);
     return true;
@@ -71,7 +70,7 @@ bool TOpusTag::AdjustPadding(int64_t tagSize) {
   if (!UsesPadding()) return false;
 
   const int64_t limit = std::max<int64_t>(PaddingSizeToWrite, kEmptyPaddingSize + 1);
-  const int64_t size = OggWrappedSize(CalculateTagSize(true) + std::ssize(opusExtension_), VorbisData);
+  const int64_t size = OggWrappedSize(CalculateTagSize(true) + std::ssize(packetTrailer_), VorbisData);
   if (size == tagSize) return true;
   if (tagSize - size > limit) return false;
 
@@ -86,7 +85,7 @@ bool TOpusTag::AdjustPadding(int64_t tagSize) {
 
 // The zeros behind the framing byte, where the old pages take `tagSize` bytes.
 int64_t TOpusTag::VorbisPadding(int64_t tagSize) const {
-  const int64_t packetSize = CalculateTagSize(true);
+  const int64_t packetSize = CalculateTagSize(true) + std::ssize(packetTrailer_);
   const int64_t carriedSize = std::ssize(VorbisData.data);
   const int64_t roughSize = OggWrappedSize(packetSize + carriedSize);
   const bool mayFit = UsesPadding() ? roughSize <= tagSize : roughSize == tagSize;
@@ -134,6 +133,7 @@ OggResult TOpusTag::Save(SaveTarget& target) {
 
 Splice TOpusTag::PlanNewStream() {
   Format = ofOpus;
+  packetTrailer_.clear();
   OggPageRun none;
   none.firstHeader.ID = kOggCapturePattern;
   OggPageWriter firstPage(none.firstHeader);

@@ -54,7 +54,7 @@ void TOpusTag::Clear() {
   VendorString.clear();
   FirstOGGPage.clear();
   VorbisData = {};
-  opusExtension_.clear();
+  packetTrailer_.clear();
 }
 
 void TOpusTag::Assign(const TOpusTag& source) {

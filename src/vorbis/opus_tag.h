@@ -160,8 +160,8 @@ class TOpusTag : public NamedFrames<TOpusTag, TOpusTagFrame> {
   int64_t VorbisPadding(int64_t tagSize) const;
   bool UsesPadding() const { return WritePadding && PaddingSizeToWrite != 0; }
 
-  // The binary data behind the fields of an Opus packet that RFC 7845 asks editors to keep.
-  Bytes opusExtension_;
+  // What the comment packet holds behind its fields, unless that is padding.
+  Bytes packetTrailer_;
 };
 
 // These keep the vendor string and the "ENCODER" fields.

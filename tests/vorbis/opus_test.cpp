@@ -95,6 +95,8 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
        OpusHead() + Page({1, 0, 7, 960}, {24, 3}, OpusTags({"A=1"}) + Noise(3))},
       {"closed setup", withSetup(VorbisTags(), {255, 0}), withSetup(VorbisTags({"A=1"}), {255, 0})},
       {"open setup", withSetup(VorbisTags(), {255}), withSetup(VorbisTags({"A=1"}), {255})},
+      {"setup inside the packet", VorbisHead() + Page({1}, VorbisTags() + Hex("0000 05 'vorbis' 00")),
+       VorbisHead() + Page({1}, VorbisTags({"A=1"}) + Hex("05 'vorbis' 00"))},
       {"damaged", withSetup(Hex("03 'vorbis' 01000000 'v' 01000000 10010000"), {255, 0}),
        withSetup(VorbisTags({"A=1"}), {255, 0})},
   };
