@@ -26,10 +26,11 @@ struct Block {
   uint32_t Bits() const { return ((flags & 3) + 1) * 8; }
   bool IsMono() const { return (flags & 4) != 0; }
   bool IsHybrid() const { return (flags & 8) != 0; }
-  uint32_t SampleRate() const {
-    const uint32_t index = flags >> 23 & 0x1F;
-    return index < std::size(kSampleRates) ? kSampleRates[index] : kDefaultSampleRate;
-  }
+  // The channels beyond two follow in further blocks, of which only the last has the second of these flags.
+  bool IsFirstOfSeveral() const { return (flags & 0x1800) == 0x800; }
+  bool IsDSD() const { return flags >> 31 != 0; }
+  uint32_t RateIndex() const { return flags >> 23 & 0x1F; }
+  bool HasListedRate() const { return RateIndex() < std::size(kSampleRates); }
 
   int64_t body = 0;
   int64_t end = 0;
@@ -86,13 +87,38 @@ SubBlock ReadSubBlock(TStream& stream, int64_t offset) {
   return {static_cast<SubBlockID>(id & kIDMask), body, std::max<int64_t>(2 * words - padding, 0), body + 2 * words};
 }
 
-uint32_t ReadChannelCount(ByteReader in) {
+// The first bytes of the sub-block of that ID in front of the audio; none when there is no such sub-block.
+Bytes ReadSetting(TStream& stream, const Block& block, SubBlockID id) {
+  constexpr int64_t kLongestValue = 8;
+  const int64_t end = std::min({block.end, block.body + kLargestBlockSize, stream.Size()});
+  for (int64_t offset = block.body; offset < end;) {
+    const SubBlock sub = ReadSubBlock(stream, offset);
+    if (sub.end > end || sub.id == SubBlockID::Audio) break;
+    if (sub.id == id) return stream.BytesAt(sub.body, std::min(sub.size, kLongestValue));
+    offset = sub.end;
+  }
+  return {};
+}
+
+uint32_t ReadChannelCount(TStream& stream, const Block& block) {
   constexpr size_t kExtendedSize = 6;
-  if (in.Left() < kExtendedSize) return in.U8();
-  // Twelve bits, with the number of streams between their two parts.
-  const uint32_t low = in.U8();
-  in.Skip(1);
-  return (low | (in.U8() & 0xF) << 8) + 1;
+  const Bytes info = block.IsFirstOfSeveral() ? ReadSetting(stream, block, SubBlockID::ChannelInfo) : Bytes();
+  if (info.empty()) return block.IsMono() ? 1 : 2;
+  // The extended form has twelve bits, with the number of streams between their two parts.
+  return info.size() < kExtendedSize ? info[0] : (info[0] | (info[2] & 0xF) << 8) + 1;
+}
+
+uint32_t ReadSampleRate(TStream& stream, const Block& block) {
+  if (block.HasListedRate()) return kSampleRates[block.RateIndex()];
+  const Bytes rate = ReadSetting(stream, block, SubBlockID::SampleRate);
+  return rate.size() == 3 || rate.size() == 4 ? ByteReader::ZeroFilled(rate).U32LE() : kDefaultSampleRate;
+}
+
+// DSD counts in bytes, at a rate that is a power of two times the stated one.
+int ReadRateShift(TStream& stream, const Block& block) {
+  constexpr int kLargestShift = 8;
+  const Bytes audio = block.IsDSD() ? ReadSetting(stream, block, SubBlockID::DSDAudio) : Bytes();
+  return audio.empty() ? 0 : std::min<int>(audio[0], kLargestShift);
 }
 
 // The encoder's settings stand near the start of the block, behind their ID and size.
@@ -177,32 +203,12 @@ void TWAVPackfile::ReadVersion4(TStream& stream) {
   version_ = first.version >> 8;
   samples_ = first.totalSamples == kUnknownLength ? 0 : first.totalSamples;
   blockSamples_ = block.samples;
-  channels_ = block.IsMono() ? 1 : 2;
+  channels_ = ReadChannelCount(stream, block);
   bits_ = block.Bits();
-  sampleRate_ = block.SampleRate();
-  ReadSubBlocks(stream, block.body, std::min({block.end, block.body + kLargestBlockSize, fileSize_}));
+  sampleRate_ = ReadSampleRate(stream, block) << ReadRateShift(stream, block);
   encoder_ = block.IsHybrid() ? u"hybrid lossy" : u"lossless";
   encoder_ += ModeSuffix(stream, block.body);
   CalculateTiming(fileSize_ - tagSize_);
-}
-
-// For what a block's flags cannot say: more than two channels, and a rate that is not in the table.
-void TWAVPackfile::ReadSubBlocks(TStream& stream, int64_t offset, int64_t end) {
-  constexpr int64_t kLongestValue = 8;
-  constexpr int kLargestDSDShift = 8;
-  while (offset < end) {
-    const SubBlock sub = ReadSubBlock(stream, offset);
-    if (sub.end > end || sub.id == SubBlockID::Audio) return;
-    offset = sub.end;
-    const Bytes value = stream.BytesAt(sub.body, std::min(sub.size, kLongestValue));
-    if (value.empty()) continue;
-
-    ByteReader in = ByteReader::ZeroFilled(value);
-    if (sub.id == SubBlockID::ChannelInfo) channels_ = std::max(channels_, ReadChannelCount(in));
-    if (sub.id == SubBlockID::SampleRate) sampleRate_ = in.U32LE();
-    // DSD counts in bytes, at a rate that is a power of two times the stated one.
-    if (sub.id == SubBlockID::DSDAudio) sampleRate_ <<= std::min<int>(in.U8(), kLargestDSDShift);
-  }
 }
 
 void TWAVPackfile::ReadVersion3(TStream& stream) {

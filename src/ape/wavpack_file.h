@@ -40,7 +40,6 @@ class TWAVPackfile {
 
  private:
   void ReadVersion4(TStream& stream);
-  void ReadSubBlocks(TStream& stream, int64_t offset, int64_t end);
   void ReadVersion3(TStream& stream);
   void ReadVersion3Format(TStream& stream, const Chunk& chunk);
   void ReadVersion3Header(TStream& stream, const Chunk& chunk);

@@ -63,6 +63,14 @@ TEST(WavPack, LooksBehindBlocksWithoutAudio) {
   EXPECT_EQ(file.Duration(), 2);
 }
 
+TEST(WavPack, HeedsOnlyTheSubBlocksThatTheFlagsCallFor) {
+  const TWAVPackfile file =
+      Read(Hex("'wvpk' 26000000 1004 0000 01000000 00000000 01000000 01188004 00000000"
+               "0D01 0600 2702 01020300 0E01 0300"));
+  EXPECT_EQ(file.Channels(), 2);
+  EXPECT_EQ(file.SampleRate(), 44100);
+}
+
 TEST(WavPack, HasNoDurationWithoutALength) {
   for (const std::string length : {"00000000", "FFFFFFFF"}) {
     const TWAVPackfile file = Read(Hex("'wvpk' 18000000 1004 0000" + length + "00000000 01000000 01008007"));
