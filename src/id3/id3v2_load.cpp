@@ -76,20 +76,21 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
 bool StartsWithFrame(TStream& stream, int64_t offset) { return IsValidFrameID(HeaderReader<4>(stream, offset).ID()); }
 
 // How well the bytes behind a tag's header read as frames, the weightiest sign first: whether only padding is left,
-// the number of frames, and whether the last one ends as a JPEG or PNG picture does, not having taken in padding.
+// the number of frames, and whether the last one is a picture that does not end in a zero, which may be padding.
 std::tuple<bool, int, bool> RateReading(ByteView bytes, uint8_t version, bool extendedHeader) {
   TReadMemoryStream stream(bytes);
   int64_t offset = 0;
   if (extendedHeader && !StartsWithFrame(stream, 0)) offset = TID3v2ExtendedHeader3().Load(stream, 0, stream.Size());
   int frames = 0;
+  bool endsWithPicture = false;
   while (const auto header = ReadFrameHeader(stream, offset, stream.Size(), version)) {
     offset = header->End();
     ++frames;
+    endsWithPicture = header->id == (version == 2 ? TFrameID(u"PIC") : TFrameID("APIC"));
   }
   if (offset > stream.Size()) return {false, frames, false};
-  const std::string_view taken = AsChars(bytes.first(offset));
   return {AsChars(bytes).find_first_not_of('\0', offset) == std::string_view::npos, frames,
-          taken.ends_with("\xFF\xD9") || taken.ends_with("IEND\xAE\x42\x60\x82")};
+          endsWithPicture && bytes[offset - 1] != 0};
 }
 
 }  // namespace

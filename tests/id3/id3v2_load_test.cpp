@@ -32,7 +32,7 @@ TEST(ID3v2Load, ConvertsVersion2) {
 
 TEST(ID3v2Load, ReadsBothKindsOfUnsynchronisedTag) {
   const Bytes title = Hex("01 FFFE 'A' 00 0000");
-  const Bytes picture = Hex("00 00 03 00 FFD8 FFE0 FF00 FFFF") + Noise(243) + Hex("FFD9");
+  const Bytes picture = Hex("00 00 03 00 FFD8 FFE0 FF00 FFFF") + Noise(244) + Hex("3B");
   const Bytes counter = Hex("00 FF E0 00");
   const std::vector<Bytes> cases[] = {{title, picture, counter}, {counter, title, picture}, {picture}};
   for (const auto& bodies : cases) {
