@@ -124,6 +124,7 @@ bool ChunkForm::HasOpenEndedAudio() const {
   const bool declaredEmpty = audio_->size <= (dialect_ == ChunkDialect::AIFF ? 8 : 0);
   if (stream_.Size() - audio_->End() <= (declaredEmpty ? 0 : kLargestUnknownTrailer)) return false;
   if (stream_.Matches(audio_->End(), kAPEPreamble) || IsID3v2Header(stream_, audio_->End())) return false;
+  if (stream_.Size() - audio_->End() == kID3v1Size && HasID3v1Tag(stream_)) return false;
   const Chunk next = ReadChunk(stream_, dialect_, audio_->End());
   return IsGarbled(next) || !IsWhole(next);
 }
