@@ -4,7 +4,6 @@
 
 #include "streams/buffered_stream.h"
 #include "streams/byte_reader.h"
-#include "streams/memory_stream.h"
 #include "streams/text.h"
 
 namespace quendra {
@@ -55,15 +54,8 @@ bool ItemsFillTag(TStream& source, const APEFooter& footer) {
 }  // namespace
 
 APEPlace FindAPEPlace(TStream& stream) {
-  // One read serves both places that a footer may have.
-  constexpr int64_t kTailSize = kAPEFooterSize + kID3v1Size;
-  const int64_t tailStart = std::max<int64_t>(stream.Size() - kTailSize, 0);
-  TMemoryStream tail(stream.BytesAt(tailStart, stream.Size() - tailStart));
-
-  const int64_t end = HasID3v1Tag(tail) ? tail.Size() - kID3v1Size : tail.Size();
-  APEPlace place{tailStart + end, ReadHeaderOrFooter(tail, std::max<int64_t>(end - kAPEFooterSize, 0))};
-  if (place.footer) place.footer->offset += tailStart;
-  return place;
+  const int64_t end = stream.Size() - (HasID3v1Tag(stream) ? kID3v1Size : 0);
+  return {end, ReadHeaderOrFooter(stream, std::max<int64_t>(end - kAPEFooterSize, 0))};
 }
 
 std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset) {

@@ -1,8 +1,43 @@
 #include "streams/tag_markers.h"
 
 #include "streams/byte_reader.h"
+#include "streams/chunks.h"
 
 namespace quendra {
+namespace {
+
+bool AtomsFillStream(TStream& stream) {
+  for (int64_t offset = 0; offset < stream.Size();) {
+    HeaderReader<16> in(stream, offset);
+    uint64_t size = in.U32BE();
+    in.Skip(sizeof(FourCC));
+    if (size == 1) size = in.U64BE();
+    if (size < in.Position() || size > static_cast<uint64_t>(stream.Size() - offset)) return false;
+    offset += static_cast<int64_t>(size);
+  }
+  return true;
+}
+
+// Whether the stream is a container whose own sizes account for its last byte.
+bool ContainerFillsStream(TStream& stream) {
+  const auto formFills = [&](ChunkDialect dialect) {
+    const Chunk form = ReadChunk(stream, dialect, 0);
+    const auto ds64 = dialect == ChunkDialect::RF64 ? ReadDs64(stream) : std::nullopt;
+    const int64_t end = form.body + (ds64 ? ds64->riffSize : form.size);
+    return end == stream.Size() || end + end % 2 == stream.Size();
+  };
+  HeaderReader<20> in(stream, 0);
+  const FourCC marker = in.ID();
+  if (marker == "RIFF") return formFills(ChunkDialect::RIFF);
+  if (marker == "RF64") return formFills(ChunkDialect::RF64);
+  if (marker == "FORM") return formFills(ChunkDialect::AIFF);
+  if (marker == "FRM8") return formFills(ChunkDialect::DSDIFF);
+  if (in.ID() == "ftyp") return AtomsFillStream(stream);
+  in.Skip(4);  // The rest of the size of a DSF header.
+  return marker == "DSD " && in.U64LE() == static_cast<uint64_t>(stream.Size());
+}
+
+}  // namespace
 
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset) {
   HeaderReader<kID3v2HeaderSize> in(stream, offset);
@@ -18,7 +53,7 @@ uint32_t GetLeadingID3v2Size(TStream& stream) {
 
 bool HasID3v1Tag(TStream& stream) {
   return stream.Matches(stream.Size() - kID3v1Size, "TAG") &&
-         !stream.Matches(stream.Size() - kAPEFooterSize, kAPEPreamble);
+         !stream.Matches(stream.Size() - kAPEFooterSize, kAPEPreamble) && !ContainerFillsStream(stream);
 }
 
 }  // namespace quendra

@@ -19,7 +19,8 @@ uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset);
 // The same at the start of the stream, but 0 also when the stream is too short for that tag.
 uint32_t GetLeadingID3v2Size(TStream& stream);
 
-// "TAG" 128 bytes before the end, unless an APE footer ends the stream: then they are that tag's bytes, or audio.
+// "TAG" 128 bytes before the end, unless an APE footer, a form of chunks, a DSF file or an MP4 atom ends with the
+// stream: then they are another tag's bytes, or audio.
 bool HasID3v1Tag(TStream& stream);
 
 }  // namespace quendra

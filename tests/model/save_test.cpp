@@ -1,4 +1,5 @@
 // Which formats a save or a removal reaches, and what a failure does.
+#include "id3/builders.h"
 #include "model/model_support.h"
 #include "model/removal.h"
 #include "streams/file_stream.h"
@@ -117,6 +118,23 @@ TEST(AutomaticSave, DoesNotReplaceTagsThatCouldNotBeRead) {
   tags.SetTag(u"TITLE", u"Title");
   EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);
   EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
+}
+
+TEST(AutomaticSave, TakesNoPartOfAContainerForAnID3v1Tag) {
+  const Bytes lookalike = Ascii("TAG") + Noise(125);
+  const Bytes containers[] = {Sample("song.wav"),
+                              Sample("song.rf64"),
+                              Aiff(AiffChunk("SSND", Bytes(200))),
+                              Sample("faststart.m4a"),
+                              Dsf(),
+                              Dff(DffChunk("DSD ", Bytes(200)))};
+  for (const Bytes& container : containers) {
+    const TestFile song("song", Patched(container, container.size() - lookalike.size(), lookalike));
+    EXPECT_FALSE(Retitled(song)->ID3v1Tag.Loaded);
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_NE(AsChars(song.Content()).find(AsChars(lookalike)), std::string_view::npos);
+    EXPECT_TRUE(Load(TestFile("tagged", container + lookalike))->ID3v1Tag.Loaded);
+  }
 }
 
 TEST(AutomaticSave, CanKeepTheFilesDate) {
