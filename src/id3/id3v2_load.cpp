@@ -12,6 +12,8 @@
 namespace quendra {
 namespace {
 
+constexpr int64_t kFrameHeaderSize = 10;
+
 struct FrameHeader {
   int64_t End() const { return content + size; }
 
@@ -23,10 +25,30 @@ struct FrameHeader {
   int64_t content = 0;
 };
 
+enum class Landing { Garbage, Padding, Frame };
+
+// What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
+Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
+  if (offset > end) return Landing::Garbage;
+  HeaderReader<kFrameHeaderSize> in(stream, offset);
+  const ByteView next = in.Peek().first(std::min(kFrameHeaderSize, end - offset));
+  if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
+  const bool isFrame = IsValidFrameID(in.ID()) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
+  return isFrame ? Landing::Frame : Landing::Garbage;
+}
+
+// Some writers of ID3v2.4 store plain sizes, as ID3v2.3 has them. That shows in where the frame would end.
+bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
+  if (header.codedSize == header.size) return false;
+  const Landing plain = LandingAt(stream, header.content + header.codedSize, end);
+  const bool isSyncSafe = (header.codedSize & 0x80808080) == 0;
+  return plain != Landing::Garbage && (!isSyncSafe || plain > LandingAt(stream, header.End(), end));
+}
+
 // Nothing at padding, at garbage and at the end.
 std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
   if (offset >= end) return std::nullopt;
-  HeaderReader<10> in(stream, offset);
+  HeaderReader<kFrameHeaderSize> in(stream, offset);
   FrameHeader header;
   if (version == 2) {
     std::ranges::copy(in.Take(3), header.id.bytes.begin());
@@ -40,6 +62,7 @@ std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int6
   }
   header.content = offset + in.Position();
   if (version == 2 ? !IsValidFrameID22(header.id) : !IsValidFrameID(header.id)) return std::nullopt;
+  if (HasPlainSize(stream, header, end)) header.size = header.codedSize;
   return header;
 }
 

@@ -54,6 +54,23 @@ TEST(ID3v2Load, ReadsBothKindsOfUnsynchronisedTag) {
   EXPECT_EQ(tag.GetBytes(0), picture);
 }
 
+TEST(ID3v2Load, ReadsBothKindsOfSizeInVersion4) {
+  const Bytes small = Frame4("TALB", Hex("00 'A'"));
+  // 200 is no syncsafe number; 300 is one, and says 172, which is where the zeros and the capitals stand.
+  for (const Bytes& body :
+       {Noise(200), Noise(300), Noise(172) + Ascii("LOVE SONG") + Noise(119), Noise(172) + Bytes(4) + Noise(124)}) {
+    for (const Bytes& behind : {Bytes(), small}) {
+      for (const size_t padding : {0, 5, 256, 1000}) {
+        for (const Bytes& frame : {Frame3("PRIV", body), Frame4("PRIV", body)}) {
+          TID3v2Tag tag;
+          Load(tag, Tag(4, 0, frame + behind + Bytes(padding)) + Noise(2000));
+          EXPECT_EQ(Saved(tag), Tag(4, 0, Frame4("PRIV", body) + behind));
+        }
+      }
+    }
+  }
+}
+
 TEST(ID3v2Load, SkipsExtendedHeaders) {
   const Bytes frame = Frame3("TIT2", Hex("00 'A'"));
   const Bytes cases[] = {Tag(3, 0x40, Hex("0000000A 8000 00000000 11223344") + frame),
