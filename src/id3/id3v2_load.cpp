@@ -25,6 +25,14 @@ struct FrameHeader {
   int64_t content = 0;
 };
 
+// Some writers fill up an ID of ID3v2.2 with a zero or a blank. A picture's body would differ too.
+TFrameID CurrentID(TFrameID id) {
+  if (id.bytes[3] == ' ') id.bytes[3] = 0;
+  if (id.bytes[3] != 0) return id;
+  const TFrameID successor = ConvertFrameID22To23(id);
+  return successor == "APIC" ? id : successor;
+}
+
 enum class Landing { Garbage, Padding, Frame };
 
 // What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
@@ -33,7 +41,7 @@ Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
   HeaderReader<kFrameHeaderSize> in(stream, offset);
   const ByteView next = in.Peek().first(std::min(kFrameHeaderSize, end - offset));
   if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
-  const bool isFrame = IsValidFrameID(in.ID()) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
+  const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
   return isFrame ? Landing::Frame : Landing::Garbage;
 }
 
@@ -54,7 +62,7 @@ std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int6
     std::ranges::copy(in.Take(3), header.id.bytes.begin());
     header.size = header.codedSize = in.U24BE();
   } else {
-    header.id = in.ID();
+    header.id = CurrentID(in.ID());
     const uint32_t syncSafeSize = DecodeSyncSafeInteger(in.Peek().first(4));
     header.codedSize = in.U32BE();
     header.size = version == 4 ? syncSafeSize : header.codedSize;

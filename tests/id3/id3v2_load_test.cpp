@@ -71,6 +71,13 @@ TEST(ID3v2Load, ReadsBothKindsOfSizeInVersion4) {
   }
 }
 
+TEST(ID3v2Load, ReadsOnBehindAnIDOfVersion2) {
+  const Bytes text = Hex("00 'A'");
+  TID3v2Tag tag;
+  Load(tag, Tag(3, 0, Frame3("TSA ", text) + Frame3(TFrameID(u"TCP"), text) + Frame3("TALB", text)));
+  EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TSOA", text) + Frame3("TCMP", text) + Frame3("TALB", text)));
+}
+
 TEST(ID3v2Load, SkipsExtendedHeaders) {
   const Bytes frame = Frame3("TIT2", Hex("00 'A'"));
   const Bytes cases[] = {Tag(3, 0x40, Hex("0000000A 8000 00000000 11223344") + frame),
