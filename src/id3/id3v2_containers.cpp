@@ -25,6 +25,8 @@ Splice PlanLeadingTag(TStream& stream, Bytes tag) {
   const int64_t oldSize = ReadID3v2TagExtent(stream, 0);
   // The size is wrong, so there is no telling where the audio starts.
   if (oldSize > stream.Size()) throw ID3v2Refusal(ID3v2Result::Corrupt);
+  // An MP4 file finds its audio by offsets from its first byte.
+  if (oldSize == 0 && stream.Matches(4, "ftyp")) throw ID3v2Refusal(ID3v2Result::WrongContainer);
   Splice splice;
   if (std::ssize(tag) != oldSize) splice.AlwaysCopy();
   splice.Replace(0, oldSize, std::move(tag));

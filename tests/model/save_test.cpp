@@ -144,6 +144,12 @@ TEST(AutomaticSave, CanKeepTheFilesDate) {
   EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F"), "2001-02-03");
 }
 
+TEST(SaveOfOneFormat, PutsNoID3v2TagInFrontOfMP4) {
+  const TestFile song = TestFile::FromSample("song.m4a");
+  EXPECT_EQ(Load(song)->SaveToFile(song.Name(), ttID3v2), Result::WrongFormat);
+  EXPECT_TRUE(song.Content() == Sample("song.m4a"));
+}
+
 TEST(Removal, LeavesOtherFilesAlone) {
   const std::pair<const char*, Bytes> cases[] = {{"video.avi", Hex("'RIFF' 04000000 'AVI '")},
                                                  {"fake.wma", Ascii("not ASF")},
