@@ -4,6 +4,7 @@
 
 #include "ape/musepack_file.h"
 #include "ape/wavpack_file.h"
+#include "id3/mpeg_header.h"
 #include "streams/buffered_stream.h"
 #include "streams/byte_reader.h"
 #include "streams/file_stream.h"
@@ -40,6 +41,10 @@ constexpr struct {
 };
 
 constexpr size_t kSignaturesSize = 33;
+constexpr int kMPEGSearchSteps = 1025;
+
+// Containers that have no number here, whatever they carry: Matroska, CAF, and Ogg with another first stream.
+constexpr std::string_view kForeignMarkers[] = {"\x1A\x45\xDF\xA3", "caff", "OggS"};
 
 constexpr struct {
   TTagType format;
@@ -84,13 +89,22 @@ bool IsMusepack(TStream& stream, uint32_t start) {
 
 // Leaves the stream at the frame header.
 bool FindMPEGSync(TStream& stream, int64_t start) {
-  constexpr int kSteps = 1025;
   constexpr uint8_t kSecondBytes[] = {0xF2, 0xF3, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xE3};
-  HeaderReader<2 * kSteps> in(stream, start);
-  for (int step = 0; step < kSteps; ++step) {
+  HeaderReader<2 * kMPEGSearchSteps> in(stream, start);
+  for (int step = 0; step < kMPEGSearchSteps; ++step) {
     if (in.U8() != 0xFF || std::ranges::count(kSecondBytes, in.U8()) == 0) continue;
     stream.SetPosition(start + static_cast<int64_t>(in.Position()) - 2);
     return true;
+  }
+  return false;
+}
+
+// Two bytes match by chance in one of eight files of any kind; a header that leads to the next one does not.
+bool HasConsecutiveMPEGFrames(TStream& stream) {
+  for (int64_t offset = 0; offset < 2 * int64_t{kMPEGSearchSteps}; ++offset) {
+    if (FindMPEGHeader(stream, offset, 0) != offset) continue;
+    const int64_t next = offset + DecodeMPEGHeader(stream, offset).FrameSize;
+    if (FindMPEGHeader(stream, next, 0) == next) return true;
   }
   return false;
 }
@@ -112,6 +126,19 @@ TAudioFileFormat DetectAudioFormatFromStream(TStream& stream) try {
 TAudioFileFormat DetectAudioFormatFromFile(std::u16string_view fileName) {
   auto file = OpenForReading(fileName);
   return file ? DetectAudioFormatFromStream(*MaybeBuffered(*file, true)) : Unknown;
+}
+
+TAudioFileFormat DetectContainerToSave(TStream& stream) try {
+  const TAudioFileFormat container = DetectAudioFormatFromStream(stream);
+  if (container != MPEG && container != Musepack) return container;
+  const bool startsWithFrame = stream.Position() == 0;
+  if (std::ranges::any_of(kForeignMarkers, [&](std::string_view marker) { return stream.Matches(0, marker); }))
+    return Unknown;
+  // Behind a leading tag that is there already, nothing more can be harmed.
+  if (container == Musepack || startsWithFrame || GetLeadingID3v2Size(stream) > 0) return container;
+  return HasConsecutiveMPEGFrames(stream) ? MPEG : Unknown;
+} catch (const std::exception&) {
+  return Unknown;
 }
 
 bool HasContainerSignature(TStream& stream) {

@@ -34,6 +34,8 @@ enum class TAudioFileFormat : int32_t {
 // These look behind a leading ID3v2 tag. An ASF file has no number, and is Unknown like one that cannot be read.
 TAudioFileFormat DetectAudioFormatFromStream(TStream& stream);
 TAudioFileFormat DetectAudioFormatFromFile(std::u16string_view fileName);
+// The same, but Unknown where a format without a signature seems to have matched by chance.
+TAudioFileFormat DetectContainerToSave(TStream& stream);
 
 // Whether the first bytes say what the stream is, which those of MPEG audio never do.
 bool HasContainerSignature(TStream& stream);

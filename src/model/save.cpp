@@ -36,7 +36,7 @@ Formats FormatsForContent(std::u16string_view fileName) {
   if (!file) return {};
   TBufferedStream stream(*file);
   // Whatever an ASF file is called, any other tag would damage it or go unseen.
-  return IsAsf(stream) ? Formats{ttWMA} : FormatsForContainer(DetectAudioFormatFromStream(stream));
+  return IsAsf(stream) ? Formats{ttWMA} : FormatsForContainer(DetectContainerToSave(stream));
 }
 
 bool IsNothingToWrite(Result result) { return result == Result::NoFrames || result == Result::FramesEmpty; }
@@ -103,7 +103,7 @@ Result TTags::SaveToStream(TStream& stream, bool buffered, TTagType type) {
   const Destination destination{.stream = &stream, .buffered = buffered};
   if (type == ttWMA) return Result::WrongFormat;
   if (type != ttAutomatic) return SaveFormatTag(type, destination);
-  const TAudioFileFormat container = DetectAudioFormatFromStream(stream);
+  const TAudioFileFormat container = DetectContainerToSave(stream);
   if (container == TAudioFileFormat::Theora) return Result::Unexpected;
   return SaveFormats(*this, FormatsForContainer(container), destination);
 }

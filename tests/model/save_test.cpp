@@ -33,6 +33,9 @@ TEST(AutomaticSave, GoesByContentAndThenByExtension) {
     std::vector<TTagType> formats;
   } cases[] = {{"wave.mp3", Sample("plain.wav"), {ttID3v2, ttWAV}},
                {"asf.mp3", Sample("song.wma"), {ttWMA}},
+               {"cut.bin", Slice(PlainMP3(), 1000), {ttID3v2}},
+               {"chance.bin", Bytes(50) + Hex("FFFB9000") + Bytes(900), {ttAPEv2}},
+               {"mpeg.mka", Hex("1A45DFA3") + PlainMP3(), {ttAPEv2}},
                {"unknown.Aif", Bytes(50), {ttID3v2}},
                {"missing.txt", std::nullopt, {ttAPEv2}},
                {"missing.opus", std::nullopt, {ttOpusVorbis}}};
@@ -76,6 +79,16 @@ TEST(AutomaticSave, ReportsAFailureAndTriesNoOtherFormat) {
   EXPECT_EQ(tags->SaveToStream(image, true, ttAutomatic), Result::Unexpected);
   EXPECT_EQ(tags->SaveToStream(image, true, ttWMA), Result::WrongFormat);
   EXPECT_EQ(tags->SaveToFile(video.Name(), ttMP4Xtra), Result::Unexpected);
+}
+
+TEST(AutomaticSave, RefusesAnOggFileOfAnUnknownKind) {
+  const TestFile song("speex.ogg");
+  RunTool(song, "ffmpeg -v error -f lavfi -i sine=d=1:r=16000 -c:a libspeex \"$f\"");
+  const Bytes before = song.Content();
+  TTags tags;
+  tags.SetTag(u"TITLE", u"Title");
+  EXPECT_NE(tags.SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+  EXPECT_TRUE(song.Content() == before);
 }
 
 TEST(AutomaticSave, ChangesAllFormatsOrNone) {
