@@ -30,11 +30,13 @@ TEST(File, KeepsToItsShareModes) {
   {
     const File reader(path, FileMode::Read);
     EXPECT_NO_THROW(File(path, FileMode::Read));
+    EXPECT_THROW(File(path, FileMode::Update), std::system_error);
   }
   {
     const auto player = HoldOpen(song, Holder::Player);
     const File writer(path, FileMode::Update);
     EXPECT_FALSE(writer.IsExclusive());
+    EXPECT_THROW(File(path, FileMode::Read), std::system_error);
     EXPECT_THROW(File(path, FileMode::Update), std::system_error);
   }
   {

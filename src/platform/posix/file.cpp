@@ -61,16 +61,19 @@ int FlagsOf(FileMode mode) {
 // A file system without locks lets everybody in.
 bool TryLock(int descriptor, int kind) { return flock(descriptor, kind | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
-// Writers that share a file with its readers keep each other out by a lock of another family.
-bool TryLockOutWriters(int descriptor) {
-  struct flock whole = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
-  return fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
+// A writer may share a file with a player, but neither with another writer nor with a load, which would see half a
+// tag. These keep each other out by a lock of another family.
+bool TryRecordLock(int descriptor, int16_t kind) {
+  struct flock whole = {.l_type = kind, .l_whence = SEEK_SET};
+  return fcntl(descriptor, F_OFD_SETLK, &whole) == 0 || (errno != EAGAIN && errno != EACCES);
 }
+
+bool TryShare(int descriptor, int16_t kind) { return TryLock(descriptor, LOCK_SH) && TryRecordLock(descriptor, kind); }
 
 // Returns whether the lock is exclusive.
 bool LockForWriting(int descriptor, const std::filesystem::path& path) {
   const bool exclusive = TryLock(descriptor, LOCK_EX);
-  if (!exclusive && !(TryLock(descriptor, LOCK_SH) && TryLockOutWriters(descriptor))) Fail(EBUSY);
+  if (!exclusive && !TryShare(descriptor, F_WRLCK)) Fail(EBUSY);
 
   // Another writer may have replaced the file between the open and the lock.
   const struct stat opened = StatusOf(descriptor);
@@ -98,7 +101,7 @@ File::File(const std::filesystem::path& path, FileMode mode) : File() {
   handle_ = Open(path, FlagsOf(mode), 0666);
   if (mode != FileMode::Read) {
     exclusive_ = LockForWriting(handle_, path);
-  } else if (!TryLock(handle_, LOCK_SH)) {
+  } else if (!TryShare(handle_, F_RDLCK)) {
     Fail(EBUSY);
   } else if (!S_ISREG(StatusOf(handle_).st_mode)) {
     Fail(EINVAL);
@@ -165,7 +168,8 @@ std::filesystem::path File::RealPath(const std::filesystem::path& path) const {
 
 void File::Close() noexcept {
   if (handle_ == kClosed) return;
-  // A child process forked meanwhile shares the lock, and would keep it beyond the close.
+  // A child process forked meanwhile shares the locks, and would keep them beyond the close.
+  if (!exclusive_) TryRecordLock(handle_, F_UNLCK);
   flock(handle_, LOCK_UN);
   close(std::exchange(handle_, kClosed));
 }
