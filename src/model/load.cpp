@@ -51,7 +51,7 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
   }
   // The WMA editor opens the file itself.
   file.reset();
-  if (tryWMA) TryCodec([&] { WMATag.LoadFromFile(name); });
+  if (tryWMA) TryCodec([&] { unread_ |= WMATag.LoadFromFile(name) == WMAResult::ReadFailed; });
   FileName = std::move(name);
   MergeLoadedFormats();
   return Result::Ok;

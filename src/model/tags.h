@@ -149,7 +149,7 @@ class TTags {
   // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
   mutable NameMap<int> firstOfName_;
   mutable int indexed_ = 0;
-  // The last file load could not open its file, so saving back would replace tags that nobody has seen.
+  // The last file load could not read its file, so saving back would replace tags that nobody has seen.
   bool unread_ = false;
 };
 

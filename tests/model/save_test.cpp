@@ -133,6 +133,15 @@ TEST(AutomaticSave, DoesNotReplaceTagsThatCouldNotBeRead) {
   EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
 }
 
+TEST(AutomaticSave, DoesNotReplaceWMAAttributesThatCouldNotBeRead) {
+  const TestFile song("song.wma", Slice(Sample("song.wma"), 0, 100));
+  const auto tags = Load(song);
+  WriteWholeFile(song.Name(), Sample("song.wma"));
+  tags->SetTag(u"TITLE", u"Title");
+  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
+}
+
 TEST(AutomaticSave, TakesNoPartOfAContainerForAnID3v1Tag) {
   const Bytes lookalike = Ascii("TAG") + Noise(125);
   const Bytes containers[] = {Sample("song.wav"),
