@@ -40,15 +40,15 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
   ID3v2Tag.ParseAudioAttributes = ParseAudioAttributes;
   ID3v2Tag.ParseCoverArts = ParseCoverArts;
   MP4Tag.ParseCoverArts = ParseCoverArts;
-  unread_ = !file;
   bool tryWMA = false;
   if (file) {
     // Most codecs turn a file down by its first bytes, which one window serves to all of them.
     TBufferedStream stream(*file);
     LoadCodecs(stream, false, SameText(FileExtension(name), u".WV"), SameText(FileExtension(name), u".MPC"));
     NoteFileNameInCodecs(name);
-    tryWMA = !ID3v2Tag.Loaded && IsAsf(stream);
+    TryCodec([&] { tryWMA = !ID3v2Tag.Loaded && IsAsf(stream); });
   }
+  unread_ = !file || file->ReadFailed();
   // The WMA editor opens the file itself.
   file.reset();
   if (tryWMA) TryCodec([&] { unread_ |= WMATag.LoadFromFile(name) == WMAResult::ReadFailed; });

@@ -10,9 +10,12 @@ void TFileStream::SetSize(int64_t size) {
   size_ = size;
 }
 
-size_t TFileStream::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
+size_t TFileStream::ReadAt(int64_t offset, std::span<uint8_t> buffer) try {
   if (offset < 0 || offset >= size_) return 0;
   return file_.ReadAt(offset, buffer.first(std::min<uint64_t>(buffer.size(), size_ - offset)));
+} catch (const std::system_error&) {
+  readFailed_ = true;
+  throw;
 }
 
 void TFileStream::WriteAt(int64_t offset, ByteView bytes) {

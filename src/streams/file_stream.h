@@ -16,6 +16,8 @@ class TFileStream : public TStream {
   TFileStream(std::u16string_view fileName, FileMode mode) : TFileStream(File(NativePath(fileName), mode)) {}
 
   File& Handle() { return file_; }
+  // Whether the system has refused a read, which most codecs do not tell from damaged data.
+  bool ReadFailed() const { return readFailed_; }
 
   int64_t Size() const override { return size_; }
   void SetSize(int64_t size) override;
@@ -26,6 +28,7 @@ class TFileStream : public TStream {
  private:
   File file_;
   int64_t size_;
+  bool readFailed_ = false;
 };
 
 // Nothing when the file is missing or cannot be opened.

@@ -1,9 +1,14 @@
-// Saves and removals on a disk that fills, in a process that dies, and through a symbolic link.
+// Saves and removals on a disk that fills or fails, in a process that dies, and through a symbolic link.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "api/songs.h"
 #include "support/posix/size_limit.h"
@@ -28,6 +33,30 @@ bool DiesAt(size_t limit, Change change, const TestFile& file) {
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+// Every read of a file by this thread fails from now on.
+bool BreakReading() {
+  sock_filter rules[] = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 1),
+                         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+                         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+  const sock_fprog filter{std::size(rules), rules};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+TEST(Interruption, TagsThatAFailingDiskHasHiddenAreNotReplaced) {
+  const TestFile file = TestFile::FromSample("song.mp3");
+  const Handle tags;
+  bool broken = false;
+  std::thread([&] {
+    broken = BreakReading();
+    Quendra_Load(tags, Text(file), QUENDRA_TAG_AUTOMATIC, QUENDRA_TRUE);
+  }).join();
+  if (!broken) GTEST_SKIP() << "This system filters no calls.";
+  tags.Set("TITLE", "New title");
+  EXPECT_EQ(Quendra_Save(tags, Text(file), QUENDRA_TAG_AUTOMATIC), QUENDRA_ERROR_CANNOT_OPEN);
+  EXPECT_EQ(Handle(file).Get("ARTIST"), "Old artist");
 }
 
 TEST(Interruption, AFullDiskIsAFailureThatLeavesNoTrace) {
