@@ -52,6 +52,22 @@ TEST(Pictures, ThatDoNotDecodeAreCarriedThroughUntilDeleted) {
   EXPECT_EQ(Load(song)->CoverArtCount(), 0);
 }
 
+TEST(Pictures, OfUnknownFormatsDoNotPileUp) {
+  for (const Bytes& picture : {Hex("'II*' 00 'TIFF'"), Hex("'RIFF' 00 'WEBP with BM inside'"), Bytes()}) {
+    const TestFile song = TestFile::FromSample("song.mp3");
+    Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.AddTextFrame(u"Album", u"Album"); });
+    Change(song, [&](TTags& tags) {
+      tags.AddCoverArt(u"Front", picture, u"image/other");
+      EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+    });
+    const auto tags = Retitled(song);
+    EXPECT_EQ(tags->ID3v2Tag.CoverArtCount(), 1);
+    EXPECT_EQ(tags->APEv2Tag.CoverArtCount(), 1);
+    Change(song, [](TTags& edited) { edited.DeleteCoverArt(0); });
+    EXPECT_EQ(Load(song)->CoverArtCount(), 0);
+  }
+}
+
 TEST(Pictures, KeepTheirAPEv2ItemsAlsoBesideID3v2) {
   const Bytes data = Hex("'no picture' 00 'but BM inside'");
   for (const char* sample : {"song.wv", "song.mp3"}) {

@@ -8,6 +8,11 @@
 namespace quendra {
 namespace {
 
+// What follows the description.
+ByteView PicturePart(const TAPEv2Frame& item) {
+  return ByteView(item.Stream).subspan(std::min(UpToZero(item.Stream).size() + 1, item.Stream.size()));
+}
+
 TCoverArt ReadPicture(const TAPEv2Tag& codec, int index) {
   const TAPEv2Frame& frame = codec.Frames[index];
   TCoverArt picture{
@@ -19,7 +24,7 @@ TCoverArt ReadPicture(const TAPEv2Tag& codec, int index) {
     picture.MIMEType = MIMETypeOf(picture.PictureFormat);
   }
   // A signature that does not follow the description directly is a chance match inside other data.
-  if (picture.Stream.empty() || UpToZero(frame.Stream).size() + 1 + picture.Stream.size() != frame.Stream.size())
+  if (picture.Stream.empty() || picture.Stream.size() != PicturePart(frame).size())
     picture.Opaque = {ttAPEv2, frame, picture.Stream};
   return picture;
 }
@@ -28,6 +33,18 @@ Pictures ReadPictures(const TAPEv2Tag& codec) {
   Pictures pictures;
   for (int index = 0; index < codec.Count(); ++index)
     if (codec.Frames[index].IsCoverArt()) pictures.push_back(ReadPicture(codec, index));
+  return pictures;
+}
+
+// For a save, an item that is named as a cover is one, also when its picture (TIFF, WebP) has no signature that the
+// codec knows. Kept as foreign data, it would stand beside its own copy, and every save would add another.
+Pictures ReadPicturesForSave(const TAPEv2Tag& codec) {
+  Pictures pictures = ReadPictures(codec);
+  for (TCoverArt& picture : pictures) {
+    if (!picture.Opaque || !UpperCase(picture.Name).starts_with(u"COVER ART (")) continue;
+    picture.Stream = ToBytes(PicturePart(std::any_cast<const TAPEv2Frame&>(picture.Opaque->item)));
+    picture.Opaque.reset();
+  }
   return pictures;
 }
 
@@ -69,8 +86,7 @@ class OldPictureItems {
  private:
   static bool Holds(const TAPEv2Frame& item, const TCoverArt& picture) {
     if (!picture.APEv2ItemName.empty() && !item.HasName(picture.APEv2ItemName)) return false;
-    return UpToZero(item.Stream).size() + 1 + picture.Stream.size() == item.Stream.size() &&
-           AsChars(item.Stream).ends_with(AsChars(picture.Stream));
+    return AsChars(PicturePart(item)) == AsChars(picture.Stream);
   }
 
   TAPEv2Tag& codec_;
@@ -89,7 +105,7 @@ void SaveAPEv2Tag(TTags& tags) {
 
   OldPictureItems old(codec);
   StorePictures(tags, ttAPEv2,
-                {.read = [&] { return ReadPictures(codec); },
+                {.read = [&] { return ReadPicturesForSave(codec); },
                  .deleteAll = [&] { old.TakeAll(); },
                  .add = [&](const TCoverArt& picture) { old.Add(picture); },
                  .restore = [&](const std::any& item) { RestoreFrame(codec, item); }});

@@ -164,6 +164,12 @@ void MergeFrame(Merge& merge, const TID3v2Tag& codec, int index) {
   }
 }
 
+// It may be one without data.
+bool IsWholePicture(const TID3v2Tag& codec, int index) {
+  const auto picture = IsReadable(codec.Frames[index]) ? codec.GetCoverPictureInfoPointer(index) : std::nullopt;
+  return picture && (picture->DescriptionTerminated || !picture->Data.empty());
+}
+
 Pictures ReadPictures(const TID3v2Tag& codec) {
   Pictures pictures;
   for (int index = 0; index < codec.FrameCount(); ++index) {
@@ -177,7 +183,7 @@ Pictures ReadPictures(const TID3v2Tag& codec) {
       picture.MIMEType = std::move(stored->MIMEType);
       picture.PictureFormat = PictureFormatOf(picture.Stream);
     }
-    if (picture.Stream.empty()) picture.Opaque = {ttID3v2, frame};
+    if (!IsWholePicture(codec, index)) picture.Opaque = {ttID3v2, frame};
   }
   return pictures;
 }
