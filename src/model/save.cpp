@@ -62,11 +62,8 @@ Result SaveFormats(TTags& tags, const Formats& formats, const Destination& desti
 
 Formats LoadedFormats(const TTags& tags) {
   Formats formats;
-  for (const TTagType format : kFormats) {
-    // The MP4 codec drops its flag with every save, and is no less part of the file for that.
-    const bool savedMP4 = format == ttMP4 && tags.MP4Tag.AtomilstSize() > 0;
-    if (tags.IsLoaded(format) || savedMP4) formats.push_back(format);
-  }
+  for (const TTagType format : kFormats)
+    if (tags.WasLoaded(format)) formats.push_back(format);
   return formats;
 }
 

@@ -94,6 +94,8 @@ class TTags {
 
   // One codec object by its tag type. The loads return the codec's own code, and 0xFFFF for a type without a codec.
   bool IsLoaded(TTagType format) const;
+  // The MP4 codec drops its flag with every save, and is no less part of the file for that.
+  bool WasLoaded(TTagType format) const { return IsLoaded(format) || (format == ttMP4 && MP4Tag.AtomilstSize() > 0); }
   int32_t LoadCodecFromFile(TTagType format, std::u16string_view fileName);
   int32_t LoadCodecFromStream(TTagType format, TStream& stream, bool buffered);
   // Writes the codec object's own fields as they stand. WMA cannot go into a stream: WrongFormat.

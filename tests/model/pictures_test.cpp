@@ -30,6 +30,18 @@ TEST(Pictures, StayInTheFileWhenTheyAreNotParsed) {
   }
 }
 
+TEST(Pictures, StayInAFormatThatThePriorityLeavesOut) {
+  for (const char* sample : {"song.flac", "song.m4a"}) {
+    const TestFile song = TestFile::FromSample(sample);
+    Change(song, [&](TTags& tags) { tags.AddCoverArt(u"Front", Sample("cover.jpg"), u"image/jpeg"); });
+    TTags tags;
+    tags.TagLoadPriority = {ttID3v2};
+    tags.LoadFromFile(song.Name());
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_EQ(Load(song)->CoverArtCount(), 1) << sample;
+  }
+}
+
 TEST(Pictures, StayWhenOnlyTheCodecPassesThemOver) {
   for (const char* sample : {"song.mp3", "song.m4a"}) {
     const TestFile song = TestFile::FromSample(sample);

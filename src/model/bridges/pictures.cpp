@@ -15,6 +15,13 @@ void StorePicture(const TCoverArt& picture, TTagType format, const PictureAccess
   }
 }
 
+// Whether the unified list has had the chance to show the format's pictures.
+bool SpeaksFor(const TTags& tags, TTagType format) {
+  const bool leftOutOfMerge =
+      tags.WasLoaded(format) && tags.CoverArtsSource != format && std::ranges::count(tags.TagLoadPriority, format) == 0;
+  return tags.ParseCoverArts && !tags.CoverArtsSkipped && !leftOutOfMerge;
+}
+
 void AddMissingPictures(const TTags& tags, TTagType format, const PictureAccess& access) {
   if (tags.CoverArts.IsEmpty()) return;
   const Pictures held = access.read();
@@ -65,7 +72,7 @@ void MergePictures(TTags& tags, TTagType format, bool holdsAny, const std::funct
 }
 
 void StorePictures(const TTags& tags, TTagType format, const PictureAccess& access) {
-  if (!tags.ParseCoverArts || tags.CoverArtsSkipped) return AddMissingPictures(tags, format, access);
+  if (!SpeaksFor(tags, format)) return AddMissingPictures(tags, format, access);
 
   const Pictures unlisted = tags.CoverArtsSource == format ? Pictures() : access.read();
   access.deleteAll();

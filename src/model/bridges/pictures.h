@@ -41,7 +41,7 @@ void RestoreFrame(Codec& codec, const std::any& item) {
 }
 
 // Replaces the format's pictures by the unified ones. Those that the caller was never shown, because pictures are
-// not parsed or because they do not decode, stay.
+// not parsed, because the priority leaves the format out or because they do not decode, stay.
 void StorePictures(const TTags& tags, TTagType format, const PictureAccess& access);
 
 }  // namespace quendra
