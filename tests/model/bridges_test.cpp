@@ -199,6 +199,17 @@ TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
   EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"3/12");
 }
 
+TEST(WMABridge, LeavesTrackAttributesThatDisagreeUntilTheTrackChanges) {
+  const TestFile song = TestFile::FromSample("song.wma");
+  Prepare(song, ttWMA, [](TTags& tags) {
+    tags.WMATag.SetTextFrameText(u"WM/Track", u"7");
+    tags.WMATag.SetTextFrameText(u"WM/TrackNumber", u"07/12");
+  });
+  EXPECT_EQ(Retitled(song)->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"07/12");
+  Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"3"); });
+  EXPECT_EQ(ProbeTag(song, "track"), "3/12");
+}
+
 TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {
   const TestFile song = TestFile::FromSample("song.wav");
   Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetUnicodeText("TALB", u"Album"); });

@@ -106,6 +106,10 @@ Pictures ReadPictures(const TWMATag& codec) {
   return pictures;
 }
 
+std::u16string ShownTrack(std::u16string_view fromZero) {
+  return ToDecimal(int64_t{ParseInteger(fromZero).value_or(0)} + 1);
+}
+
 void LoadWMATags(TTags& tags) {
   const TWMATag& codec = tags.WMATag;
   Merge merge;
@@ -115,7 +119,7 @@ void LoadWMATags(TTags& tags) {
     if (name.empty()) continue;
     std::u16string value = ShownValue(frame, name);
     if (name == kTracks.number) {
-      if (!std::exchange(hasTrack, true)) merge.Add(name, ToDecimal(int64_t{ParseInteger(value).value_or(0)} + 1));
+      if (!std::exchange(hasTrack, true)) merge.Add(name, ShownTrack(value));
     } else if (name == kDiscs.number && HasTotal(value)) {
       merge.Displace(name);
       merge.AddNumberAndTotal(kDiscs, value);
@@ -164,6 +168,10 @@ void StoreTrack(TTags& tags, std::u16string_view track) {
   TWMATag& codec = tags.WMATag;
   const std::u16string old = codec.ReadFrameByNameAsText(kTrackFromOne);
   const std::u16string_view total = tags.GetTag(kTracks.total);
+  // The two need not agree: some programs count both from 1.
+  const TWMATagFrame* shown = codec.FindFrame(kTrackFromZero);
+  if (shown != nullptr && ShownTrack(shown->GetAsText()) == track && total.empty() && !old.empty()) return;
+
   StoreText(codec, kTrackFromZero, ToDecimal(int64_t{ParseInteger(NumberPart(track)).value_or(1)} - 1));
   StoreText(codec, kTrackFromOne, WithTotal(track, total.empty() ? TotalPart(old) : total));
 }
