@@ -93,8 +93,9 @@ Answers AnswersOf(const TTags& tags, TTagType format) {
 }
 
 Answers AnswersOf(const TWAVPackfile& reader) {
+  // This reader takes a plain WAVE stream too, but does not count its samples.
   return {reader.Channels(), reader.SampleRate(), IfKnown(reader.Bits()), Round<int32_t>(reader.Bitrate()),
-          reader.Samples()};
+          IfKnown(reader.Samples())};
 }
 
 Answers AnswersOf(const TMPEGplus& reader) {

@@ -80,7 +80,9 @@ void TTags::LoadCodecs(TStream& stream, bool buffered, bool tryWavPack, bool try
 
   if (tryWavPack && ParseWavPackAudioAttributes)
     LoadStreamHeader(SourceAudioAttributes.WAVPackAttributes, stream, APEv2Tag.Size);
-  if (tryMusepack && ParseMusePackAudioAttributes) {
+  // The oldest Musepack headers have no signature, and "OggS" or "FORM" passes for one.
+  if (tryMusepack && ParseMusePackAudioAttributes &&
+      DetectAudioFormatFromStream(stream) == TAudioFileFormat::Musepack) {
     const uint32_t trailingTags = APEv2Tag.Size + (ID3v1Tag.Loaded ? uint32_t{kID3v1Size} : 0);
     LoadStreamHeader(SourceAudioAttributes.MusePackAttributes, stream, ID3v2Tag.Size, trailingTags);
   }

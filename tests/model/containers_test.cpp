@@ -138,6 +138,18 @@ TEST(AudioAttributes, ComeFromTheFileThatWasLoadedLast) {
   }
 }
 
+TEST(AudioAttributes, OfMemoryComeFromNoReaderOfAnotherFormat) {
+  TTags tags;
+  tags.ParseWavPackAudioAttributes = true;
+  tags.ParseMusePackAudioAttributes = true;
+  for (const char* sample : {"song.ogg", "song.aiff", "song.wav", "song.mpc", "song.wv"}) {
+    const Bytes image = Sample(sample);
+    tags.LoadFromMemory(image.data(), std::ssize(image));
+    EXPECT_NEAR(tags.SourceAudioAttributes.PlayTime(), 2, 0.1) << sample;
+    EXPECT_EQ(tags.SourceAudioAttributes.SampleCount(), 88200) << sample;
+  }
+}
+
 TEST(Detection, GoesByTheBytesBehindALeadingTag) {
   const Bytes tag = Hex("'ID3' 030000 00000002 0000");
   const std::pair<Bytes, TAudioFileFormat> cases[] = {
