@@ -14,7 +14,7 @@ bool Open(std::optional<SaveTarget>& target, const Destination& destination) try
   if (destination.stream != nullptr) {
     target.emplace(*destination.stream);
   } else {
-    target.emplace(destination.fileName, IfMissing::Fail);
+    target.emplace(destination.fileName, IfMissing::Create);
   }
   return true;
 } catch (const SaveError&) {

@@ -112,6 +112,14 @@ TEST(AutomaticSave, ChangesAllFormatsOrNone) {
   EXPECT_TRUE(song.Content() == PlainMP3());
 }
 
+TEST(AutomaticSave, LeavesNoNewFileAfterAFailure) {
+  const TestFile missing("missing.wav");
+  TTags tags;
+  tags.SetTag(u"TITLE", u"Title");
+  EXPECT_EQ(tags.SaveToFile(missing.Name(), ttAutomatic), Result::WrongFormat);
+  EXPECT_FALSE(FileExists(missing.Name()));
+}
+
 TEST(AutomaticSave, TakesAwayATagThatHasBecomeEmpty) {
   const TestFile song("song.mp3", PlainMP3());
   Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.AddTextFrame(u"Title", u"Old title"); });
