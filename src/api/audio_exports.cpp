@@ -6,6 +6,7 @@
 #include "api/boundary.h"
 #include "model/detection.h"
 #include "streams/memory_stream.h"
+#include "streams/tag_markers.h"
 
 namespace quendra {
 namespace {
@@ -231,7 +232,6 @@ double AttributeOf(const TSourceAudioAttributes& audio, int32_t attribute) {
 }
 
 int64_t TagSizeOf(const TTags& tags, TTagType type) {
-  constexpr int64_t kID3v1Size = 128;
   switch (type) {
     case ttAPEv2:
       return tags.APEv2Tag.CalculateTagSize();

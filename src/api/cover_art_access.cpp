@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api/pinned.h"
+#include "model/bridges/pictures.h"
 
 namespace quendra {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using Record = QuendraCoverArtData;
 
 // For the formats whose pictures have no names.
-const QuendraChar* NumberedName(TTags& tags, int number) { return Pinned(tags, u"Cover art " + ToDecimal(number + 1)); }
+const QuendraChar* NumberedName(TTags& tags, int number) { return Pinned(tags, NumberedPictureName(number)); }
 
 // The text need not be UTF-16, nor aligned.
 const QuendraChar* StoredText(const void* text) { return static_cast<const QuendraChar*>(text); }

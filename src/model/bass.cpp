@@ -54,7 +54,7 @@ void LoadNullTerminatedStrings(TTags& tags, std::u16string_view listName, const 
     const auto [name, value] = SplitNameValue(line);
     if (name.empty()) {
       tags.Add(listName).Value = line;
-    } else if (SameText(name, u"METADATA_BLOCK_PICTURE")) {
+    } else if (SameText(name, kOggPictureName)) {
       AppendPictures(tags, {DecodeMetadataBlockPicture(value)});
     } else {
       tags.Add(name).Value = value;

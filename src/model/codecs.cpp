@@ -4,7 +4,7 @@
 namespace quendra {
 namespace {
 
-constexpr int32_t kNoSuchCodec = 0xFFFF;
+constexpr auto kNoSuchCodec = static_cast<int32_t>(Result::Unexpected);
 
 template <class CodecResult>
 int32_t Code(CodecResult result) {
