@@ -103,8 +103,9 @@ void TTags::MergeLoadedFormats() {
 }
 
 void TTags::LoadTags() {
-  for (auto format = TagLoadPriority.rbegin(); format != TagLoadPriority.rend(); ++format)
-    if (IsLoaded(*format)) LoadFormatTags(*format);
+  std::for_each(TagLoadPriority.rbegin(), TagLoadPriority.rend(), [this](TTagType format) {
+    if (IsLoaded(format)) LoadFormatTags(format);
+  });
 }
 
 }  // namespace quendra

@@ -86,7 +86,8 @@ class OldPictureItems {
  private:
   static bool Holds(const TAPEv2Frame& item, const TCoverArt& picture) {
     if (!picture.APEv2ItemName.empty() && !item.HasName(picture.APEv2ItemName)) return false;
-    return AsChars(PicturePart(item)) == AsChars(picture.Stream);
+    return UpToZero(item.Stream).size() + 1 + picture.Stream.size() == item.Stream.size() &&
+           AsChars(item.Stream).ends_with(AsChars(picture.Stream));
   }
 
   TAPEv2Tag& codec_;

@@ -215,7 +215,7 @@ class FrameStore {
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
     std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
     // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
-    std::ranges::stable_partition(groups, [](const TagGroup& group) {
+    std::stable_partition(groups.begin(), groups.end(), [](const TagGroup& group) {
       return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
     });
     for (const TagGroup& group : groups) {
