@@ -475,7 +475,8 @@ QUENDRA_API QuendraHandle Quendra_Create(void);
 /* Ends the handle and every pointer that it gave out. False for a null handle. */
 QUENDRA_API QuendraBool Quendra_Free(QuendraHandle handle);
 
-/* Whether a tag of that format was loaded; with QUENDRA_TAG_AUTOMATIC, whether any was. */
+/* Whether a tag of that format was loaded; with QUENDRA_TAG_AUTOMATIC, whether an automatic load found any. A WAV file
+ * counts even without tags. Beware: for MP4 it is false again after a save. */
 QUENDRA_API QuendraBool Quendra_Loaded(QuendraHandle handle, QuendraTagType tagType);
 
 /* ---- Loading, saving and removing ------------------------------------------------------------------------------- */
