@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@ namespace quendra {
 namespace {
 
 constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr off_t kCopyStep = 8 << 20;
 
 [[noreturn]] void Fail(int error = errno) { throw std::system_error(error, std::generic_category()); }
 
@@ -140,8 +142,13 @@ int64_t File::CopyRangeFrom(const File& source, int64_t sourceOffset, int64_t of
   off_t from = sourceOffset;
   off_t to = offset;
   const off_t end = offset + count;
-  while (to < end)
-    if (Retried([&] { return copy_file_range(source.handle_, &from, handle_, &to, end - to, 0); }) <= 0) break;
+  while (to < end) {
+    const off_t start = to;
+    const off_t step = std::min(end - to, kCopyStep);
+    if (Retried([&] { return copy_file_range(source.handle_, &from, handle_, &to, step, 0); }) <= 0) break;
+    // The disk writes this step while the next one is copied, which leaves little for the flush.
+    if (to < end) sync_file_range(handle_, start, to - start, SYNC_FILE_RANGE_WRITE);
+  }
   return to - offset;
 }
 
