@@ -42,7 +42,7 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
   MP4Tag.ParseCoverArts = ParseCoverArts;
   bool tryWMA = false;
   if (file) {
-    // Most codecs turn a file down by its first bytes, which one window serves to all of them.
+    // Most codecs turn a file down by its first bytes, which one read serves to all of them.
     TBufferedStream stream(*file);
     LoadCodecs(stream, false, SameText(FileExtension(name), u".WV"), SameText(FileExtension(name), u".MPC"));
     NoteFileNameInCodecs(name);

@@ -18,10 +18,9 @@ TBufferedStream::~TBufferedStream() {
 }
 
 void TBufferedStream::FlushBuffer() {
-  if (!pending_) return;
+  if (pending_.size == 0) return;
   // Bytes that the wrapped stream has refused are not offered again, after the caller has undone its change.
-  pending_ = false;
-  stream_.WriteAt(windowStart_, std::span(window_).first(std::exchange(windowSize_, 0)));
+  stream_.WriteAt(pending_.start, std::span(pending_.bytes).first(std::exchange(pending_.size, 0)));
 }
 
 void TBufferedStream::Flush() {
@@ -32,7 +31,7 @@ void TBufferedStream::Flush() {
 void TBufferedStream::SetSize(int64_t size) {
   if (size == size_) return;
   FlushBuffer();
-  windowSize_ = 0;
+  ForgetWindows();
   stream_.SetSize(size);
   size_ = size;
   SetPosition(size);
@@ -44,32 +43,41 @@ size_t TBufferedStream::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
   const auto wanted = static_cast<int64_t>(std::min<uint64_t>(buffer.size(), size_ - offset));
   if (wanted > kWindowSize) return stream_.ReadAt(offset, buffer);
 
-  if (offset < windowStart_ || offset + wanted > windowStart_ + windowSize_) {
-    windowStart_ = offset;
-    windowSize_ = 0;  // In case the read raises.
-    windowSize_ = static_cast<int64_t>(stream_.ReadAt(offset, window_));
-  }
-  const int64_t count = std::min(wanted, windowStart_ + windowSize_ - offset);
-  std::copy_n(window_.begin() + (offset - windowStart_), count, buffer.begin());
+  const Window& window = WindowOver(offset, wanted);
+  const int64_t count = std::min(wanted, window.End() - offset);
+  std::copy_n(window.bytes.begin() + (offset - window.start), count, buffer.begin());
   return count;
 }
 
+const TBufferedStream::Window& TBufferedStream::WindowOver(int64_t offset, int64_t count) {
+  for (const Window& window : windows_)
+    if (offset >= window.start && offset + count <= window.End()) return window;
+  Window& window = windows_[fills_++ % windows_.size()];
+  window.start = offset;
+  window.size = 0;  // In case the read raises.
+  window.size = static_cast<int64_t>(stream_.ReadAt(offset, window.bytes));
+  return window;
+}
+
+void TBufferedStream::ForgetWindows() {
+  for (Window& window : windows_) window.size = 0;
+}
+
 void TBufferedStream::WriteAt(int64_t offset, ByteView bytes) {
+  ForgetWindows();
   const int64_t end = offset + std::ssize(bytes);
-  const bool joinsWindow =
-      pending_ && offset >= windowStart_ && offset <= windowStart_ + windowSize_ && end <= windowStart_ + kWindowSize;
-  if (!joinsWindow) {
+  const bool joinsPending =
+      pending_.size > 0 && offset >= pending_.start && offset <= pending_.End() && end <= pending_.start + kWindowSize;
+  if (!joinsPending) {
     FlushBuffer();
-    windowStart_ = offset;
-    windowSize_ = 0;
+    pending_.start = offset;
   }
   if (std::ssize(bytes) > kWindowSize) {
     stream_.WriteAt(offset, bytes);
   } else {
-    std::ranges::copy(bytes, window_.begin() + (offset - windowStart_));
-    windowSize_ = std::max(windowSize_, end - windowStart_);
-    pending_ = true;
-    if (windowSize_ == kWindowSize) FlushBuffer();
+    std::ranges::copy(bytes, pending_.bytes.begin() + (offset - pending_.start));
+    pending_.size = std::max(pending_.size, end - pending_.start);
+    if (pending_.size == kWindowSize) FlushBuffer();
   }
   size_ = std::max(size_, end);
 }

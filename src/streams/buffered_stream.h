@@ -1,4 +1,4 @@
-// A small read and write-back window in front of another stream.
+// A few small windows for reading, and one that holds writes back, in front of another stream.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 
 namespace quendra {
 
-// Starts at the wrapped stream's position. Transfers larger than the window pass straight through.
+// Starts at the wrapped stream's position. Transfers larger than a window pass straight through.
 class TBufferedStream : public TStream {
  public:
   static constexpr int64_t kWindowSize = 1024;
@@ -31,15 +31,26 @@ class TBufferedStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
 
  private:
+  struct Window {
+    int64_t End() const { return start + size; }
+
+    int64_t start = 0;
+    int64_t size = 0;
+    std::array<uint8_t, kWindowSize> bytes;
+  };
+
+  const Window& WindowOver(int64_t offset, int64_t count);
+  void ForgetWindows();
+
   TStream& stream_;
   int64_t size_;
-  std::array<uint8_t, kWindowSize> window_{};
-  int64_t windowStart_ = 0;
-  int64_t windowSize_ = 0;
-  bool pending_ = false;
+  // A load goes back and forth between the file's start, its end, and both ends of a tag. They are reused in turn.
+  std::array<Window, 6> windows_;
+  size_t fills_ = 0;
+  Window pending_;
 };
 
-// What a codec's `buffered` argument asks for: the stream itself, or a window in front of it.
+// What a codec's `buffered` argument asks for: the stream itself, or windows in front of it.
 class MaybeBuffered {
  public:
   MaybeBuffered(TStream& stream, bool buffered) : stream_(buffered ? buffer_.emplace(stream) : stream) {}
