@@ -3,11 +3,13 @@
 
 #include "api/boundary.h"
 #include "api/pinned.h"
+#include "platform/heap.h"
 
 using namespace quendra;
 
 QuendraHandle Quendra_Create() {
   return Guarded(QuendraHandle{}, [] {
+    PrepareHeapForPictures();
     auto tags = std::make_unique<TTags>();
     CreatePinnedLists(*tags);
     return reinterpret_cast<QuendraHandle>(tags.release());
