@@ -47,9 +47,10 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
     LoadCodecs(stream, false, SameText(FileExtension(name), u".WV"), SameText(FileExtension(name), u".MPC"));
     NoteFileNameInCodecs(name);
     TryCodec([&] { tryWMA = !ID3v2Tag.Loaded && IsAsf(stream); });
+    if (tryWMA) TryCodec([&] { tryWMA = !WMATag.LoadFromOpenFile(name, stream); });
   }
   unread_ = !file || file->ReadFailed();
-  // The WMA editor opens the file itself.
+  // The WMA editor of Windows opens the file itself.
   file.reset();
   if (tryWMA) TryCodec([&] { unread_ |= WMATag.LoadFromFile(name) == WMAResult::ReadFailed; });
   FileName = std::move(name);

@@ -29,8 +29,8 @@ void AsfEditor::Close() {
 }
 
 bool AsfEditor::Read(TStream& stream) try {
-  if (!IsAsf(stream)) return false;
   TBufferedStream buffered(stream);
+  if (!IsAsf(buffered)) return false;
   Content content{ReadAsfHeader(buffered)};
   content.codec = ReadFirstAsfCodec(buffered, content.header);
   content.stored = ReadAsfAttributes(buffered, content.header);
@@ -69,7 +69,7 @@ std::optional<WMAAttribute> AsfEditor::TakeAttribute(int index) {
   WMAAttribute* attribute = AttributeAt(index);
   if (attribute == nullptr) return std::nullopt;
   if (target_) return *attribute;
-  return WMAAttribute{attribute->name, attribute->type, std::move(attribute->value)};
+  return std::move(*attribute);
 }
 
 WMAEdit AsfEditor::AddAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value) {

@@ -67,10 +67,27 @@ int64_t SizeOf(const NewObjects& objects) {
   return size;
 }
 
-Bytes FinishWith(ByteWriter& out, const NewObjects& objects) {
-  out.Reserve(out.Size() + SizeOf(objects));
-  for (const AsfNewObject& object : objects)
-    out.Put(object.id).U64LE(kObjectHeadSize + object.body.size()).Put(object.body);
+void PutObject(ByteWriter& out, const AsfNewObject& object) {
+  out.Put(object.id).U64LE(kObjectHeadSize + object.body.size()).Put(object.body);
+}
+
+void PutExtension(ByteWriter& out, const NewObjects& objects) {
+  out.Put(kHeaderExtension).U64LE(kObjectHeadSize + kExtensionFieldsSize + SizeOf(objects));
+  out.Put(kExtensionReserved).U16LE(6).U32LE(SizeOf(objects));
+  for (const AsfNewObject& object : objects) PutObject(out, object);
+}
+
+// The extension stands in `top` without a body.
+Bytes BuildHeader(int64_t size, const NewObjects& top, const NewObjects& extension) {
+  ByteWriter out;
+  out.Reserve(size).Put(kHeader).U64LE(size).U32LE(top.size()).U8(1).U8(2);
+  for (const AsfNewObject& object : top) {
+    if (object.id == kHeaderExtension) {
+      PutExtension(out, extension);
+    } else {
+      PutObject(out, object);
+    }
+  }
   return out.Finish();
 }
 
@@ -87,10 +104,6 @@ NewObjects KeptObjects(TStream& stream, const AsfHeader& header, bool inExtensio
 }
 
 Bytes& BodyOf(NewObjects& objects, const Guid& id) { return std::ranges::find(objects, id, &AsfNewObject::id)->body; }
-
-Bytes BuildExtension(const NewObjects& objects) {
-  return FinishWith(ByteWriter().Put(kExtensionReserved).U16LE(6).U32LE(SizeOf(objects)), objects);
-}
 
 void AddPadding(NewObjects& objects, int64_t room) {
   const int64_t spare = room - SizeOf(objects);
@@ -150,15 +163,14 @@ Splice ReplaceAsfAttributeObjects(TStream& stream, const AsfHeader& header, std:
   if (header.Find(kHeaderExtension) == nullptr) top.push_back({kHeaderExtension});
   for (AsfNewObject& object : objects)
     (object.id == kAsfMetadata || object.id == kAsfMetadataLibrary ? extension : top).push_back(std::move(object));
-  BodyOf(top, kHeaderExtension) = BuildExtension(extension);
 
-  constexpr int64_t kFixedSize = kObjectHeadSize + kHeaderFieldsSize;
-  AddPadding(top, header.size - kFixedSize);
-  const int64_t size = kFixedSize + SizeOf(top);
+  const int64_t fixedSize = kObjectHeadSize + kHeaderFieldsSize + kExtensionFieldsSize + SizeOf(extension);
+  AddPadding(top, header.size - fixedSize);
+  const int64_t size = fixedSize + SizeOf(top);
   if (!header.properties.broadcast) SetFileSize(BodyOf(top, kAsfFileProperties), stream.Size() - header.size + size);
 
   Splice splice;
-  splice.Replace(0, header.size, FinishWith(ByteWriter().Put(kHeader).U64LE(size).U32LE(top.size()).U8(1).U8(2), top));
+  splice.Replace(0, header.size, BuildHeader(size, top, extension));
   return splice;
 }
 

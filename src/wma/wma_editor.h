@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "streams/stream.h"
 #include "wma/wma_attribute.h"
 
 namespace quendra {
@@ -71,5 +72,7 @@ struct NewWMAEditor {
 
 // This system's editor.
 NewWMAEditor CreateWMAEditor();
+// The same, open for reading that stream. Null when that fails, or when the editor opens files by name only.
+std::unique_ptr<WMAEditor> OpenWMAEditor(TStream& stream);
 
 }  // namespace quendra

@@ -83,6 +83,14 @@ WMAResult TWMATag::LoadFromFile(std::u16string_view fileName) {
   return result;
 }
 
+bool TWMATag::LoadFromOpenFile(std::u16string_view fileName, TStream& file) {
+  const auto editor = OpenWMAEditor(file);
+  if (!editor || LoadFromEditor(*editor) != WMAResult::Ok) return false;
+  fileSize_ = file.Size();
+  FileName = fileName;
+  return true;
+}
+
 WMAResult TWMATag::LoadTags(std::u16string_view fileName) {
   const std::u16string name(fileName);
   Clear();
@@ -112,7 +120,8 @@ WMAResult TWMATag::LoadFromEditor(WMAEditor& editor) {
 }
 
 void TWMATag::AddLoadedFrame(WMAAttribute attribute) {
-  TWMATagFrame& frame = AddFrame(attribute.name);
+  TWMATagFrame& frame = AddFrame({});
+  frame.Name = std::move(attribute.name);
   frame.Format = attribute.type;
   frame.Stream = std::move(attribute.value);
   if (IsScaledRating(frame)) frame.Stream = Rescale(frame, kFileRatingScale, kNormalizedRatingScale);

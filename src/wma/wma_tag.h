@@ -32,6 +32,8 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
 
   // The attributes that the editor computes become frames too, so every ASF file counts as loaded.
   WMAResult LoadFromFile(std::u16string_view fileName);
+  // Saves opening the file again. After false it is for LoadFromFile to try.
+  bool LoadFromOpenFile(std::u16string_view fileName, TStream& file);
   // The same, without noting the file's name and size.
   WMAResult LoadTags(std::u16string_view fileName);
   // The file's attributes become the frames that have a value, the editor's read-only ones aside. When the editor

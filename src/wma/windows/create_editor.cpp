@@ -137,4 +137,6 @@ NewWMAEditor CreateWMAEditor() {
   return {WMAResult::Ok, std::make_unique<RuntimeEditor>(std::move(editor), std::move(header))};
 }
 
+std::unique_ptr<WMAEditor> OpenWMAEditor(TStream&) { return nullptr; }
+
 }  // namespace quendra
