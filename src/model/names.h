@@ -31,7 +31,10 @@ using NameMap = std::unordered_map<std::u16string, Value, NameHash, NameEqual>;
 
 // One text for the two, equal for names in any case with exactly the same value.
 inline std::u16string NameAndValue(std::u16string_view name, std::u16string_view value) {
-  return UpperCase(name).append(1, u'\0').append(value);
+  std::u16string both = UpperCase(name);
+  both.reserve(name.size() + 1 + value.size());
+  both.append(1, u'\0').append(value);
+  return both;
 }
 
 }  // namespace quendra

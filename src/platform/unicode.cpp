@@ -24,7 +24,7 @@ std::u16string FromUTF8(ByteView bytes) {
   std::u16string text;
   for (;;) {
     const size_t valid = utf8::find_invalid(bytes.begin(), bytes.end()) - bytes.begin();
-    if (valid == bytes.size()) return text + DecodeValid(bytes);
+    if (valid == bytes.size()) return std::move(text) + DecodeValid(bytes);
     text += DecodeValid(bytes.first(valid));
     text += kReplacement;
     bytes = bytes.subspan(valid + 1);

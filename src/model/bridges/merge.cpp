@@ -7,13 +7,19 @@
 
 namespace quendra {
 
+Merge::Merge() {
+  constexpr size_t kUsualFieldCount = 24;
+  fields_.reserve(kUsualFieldCount);
+}
+
 Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {
   return fields_.emplace_back(Field{std::u16string(name), std::move(value)});
 }
 
 Merge::Field& Merge::Add(std::u16string_view name, std::u16string value) {
-  Displace(name);
-  return Append(name, std::move(value));
+  Field& field = Append(name, std::move(value));
+  field.displaces = true;
+  return field;
 }
 
 void Merge::Withdraw(std::u16string_view name) {
@@ -56,8 +62,15 @@ void Merge::DropRepeatedTotals(const Numbering& numbering) {
   fields_.erase(std::remove_if(fields_.begin(), total, isSplit), total);
 }
 
-void Merge::Into(TTags& tags) {
+void Merge::DropDisplacedTags(TTags& tags) {
+  if (tags.Count() == 0) return;
+  for (const Field& field : fields_)
+    if (field.displaces) Displace(field.name);
   tags.RemoveIf([this](const TTag& tag) { return displaced_.contains(tag.Name()); });
+}
+
+void Merge::Into(TTags& tags) {
+  DropDisplacedTags(tags);
   DropRepeatedValues(tags);
   for (const Numbering* numbering : kNumberings) DropRepeatedTotals(*numbering);
 

@@ -18,10 +18,13 @@ class Merge {
     std::u16string language;
     std::u16string description;
     TExtTagType extTagType = ettUnknown;
+    bool displaces = false;
     bool beside = false;
     // Set for a total that was split off a number.
     const Numbering* totalOf = nullptr;
   };
+
+  Merge();
 
   // Takes the earlier tags of the name out of the list.
   void Displace(std::u16string_view name) { displaced_.emplace(name); }
@@ -39,6 +42,7 @@ class Merge {
 
  private:
   Field& Append(std::u16string_view name, std::u16string value);
+  void DropDisplacedTags(TTags& tags);
   void DropRepeatedValues(TTags& tags);
   void DropRepeatedTotals(const Numbering& numbering);
 
