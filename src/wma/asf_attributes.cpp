@@ -144,6 +144,8 @@ class Collector {
 
 // Writing.
 
+constexpr uint8_t kTerminator[2] = {};
+
 // A value in the file's form. It is in pieces so that a picture is not copied to be converted.
 struct StoredValue {
   size_t Size() const { return head.size() + body.size() + tail.size(); }
@@ -151,7 +153,7 @@ struct StoredValue {
 
   Bytes head;
   ByteView body;
-  Bytes tail;
+  ByteView tail;
 };
 
 StoredValue Store(const WMAAttribute& attribute, bool inLibrary = false) {
@@ -160,7 +162,7 @@ StoredValue Store(const WMAAttribute& attribute, bool inLibrary = false) {
     const WMACoverArtPointer parts = ParseWMAPicture(value).value();
     return {ByteWriter().U8(parts.PictureType).U32LE(parts.Data.size()).Finish(), value.subspan(kWMAPictureRecordSize)};
   }
-  if (attribute.type == WMT_TYPE_STRING) return {{}, TrimWMAString(value), Bytes(2)};
+  if (attribute.type == WMT_TYPE_STRING) return {{}, TrimWMAString(value), kTerminator};
   if (attribute.type == WMT_TYPE_BOOL && inLibrary)
     return {ToWMAInteger(FromWMAInteger(value, WMT_TYPE_BOOL) != 0, WMT_TYPE_WORD)};
   return {{}, value};

@@ -152,7 +152,10 @@ int64_t File::CopyRangeFrom(const File& source, int64_t sourceOffset, int64_t of
   return to - offset;
 }
 
-int64_t File::Size() const { return StatusOf(handle_).st_size; }
+// Cheaper than fstat(), and nothing else uses the descriptor's position.
+int64_t File::Size() const {
+  return Checked([&] { return lseek(handle_, 0, SEEK_END); });
+}
 
 void File::SetSize(int64_t size) {
   Checked([&] { return ftruncate(handle_, size); });
