@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "ape/apev2_tag.h"
 #include "id3/id3v1_tag.h"
@@ -149,7 +150,8 @@ class TTags {
 
   ItemList<TTag> tags_;
   // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
-  mutable NameMap<int> firstOfName_;
+  // The keys point into the tags.
+  mutable std::unordered_map<std::u16string_view, int, NameHash, NameEqual> firstOfName_;
   mutable int indexed_ = 0;
   // The last file load could not read its file, so saving back would replace tags that nobody has seen.
   bool unread_ = false;
