@@ -133,7 +133,7 @@ void Register(const std::string& kind, void (*measure)(benchmark::State&, const 
     // APEv2 stands behind the audio, which therefore never moves; a WAV file is copied by every save.
     if (format == "wv" && (measure == Move || measure == Memory)) continue;
     if (format == "wav" && measure == Retitle) continue;
-    benchmark::RegisterBenchmark((kind + "/" + format).c_str(), measure, format)
+    benchmark::RegisterBenchmark(std::string(kind).append("/").append(format).c_str(), measure, format)
         ->Iterations(iterations)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
