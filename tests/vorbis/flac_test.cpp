@@ -60,6 +60,7 @@ TEST(Flac, NeverSavesWhereTheStartOfTheAudioIsUncertain) {
       {"long padding", Native(Comments({}) + Hex("81 00FFFF")), FlacResult::Ok, true},
       {"long block", Native(Hex("82 00FFFF")), FlacResult::Unexpected},
       {"long field", Native(Block(4 | kLast, Hex("00000000 01000000 09000000 'A=b'"))), FlacResult::Unexpected},
+      {"long picture", Native(Block(6, Hex("00000003")) + Comments({"A=b"}, kLast)), FlacResult::Unexpected},
       {"padding over a page of audio", OggHead(1) + Page({1}, Hex("81 00012E")) + Page({2}, Audio()), FlacResult::Ok,
        true},
   };
