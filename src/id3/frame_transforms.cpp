@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "streams/integers.h"
-
 namespace quendra {
 namespace {
 
@@ -18,9 +16,9 @@ void Transfer(TStream& source, TStream& destination, int64_t count, void (*trans
   destination.WriteBuffer(bytes);
 }
 
-// Hands the inflated bytes over block by block; false when they are corrupt, cut or too many.
+// Hands the inflated bytes over block by block; false when they are corrupt or cut, or when the sink says so.
 template <class Sink>
-bool Inflate(ByteView compressed, Sink sink) {
+bool InflateInto(ByteView compressed, Sink sink) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
   const std::unique_ptr<z_stream, decltype(&inflateEnd)> end(&stream, inflateEnd);
@@ -33,8 +31,7 @@ bool Inflate(ByteView compressed, Sink sink) {
     stream.next_out = block.data();
     stream.avail_out = block.size();
     status = inflate(&stream, Z_NO_FLUSH);
-    if (stream.total_out > kMaxSyncSafe) return false;
-    sink(ByteView(block).first(block.size() - stream.avail_out));
+    if (!sink(ByteView(block).first(block.size() - stream.avail_out))) return false;
   }
   return status == Z_STREAM_END;
 }
@@ -80,14 +77,22 @@ std::optional<Bytes> DeflateID3v2Body(ByteView plain) {
   return compressed;
 }
 
-std::optional<Bytes> InflateID3v2Body(ByteView compressed) {
+std::optional<Bytes> ID3v2Inflater::Inflate(ByteView compressed) {
   // Measuring first costs no memory, so data that inflates without end takes none.
-  size_t size = 0;
-  if (!Inflate(compressed, [&](ByteView block) { size += block.size(); })) return std::nullopt;
+  const int64_t before = left_;
+  const auto measure = [&](ByteView block) {
+    left_ -= std::ssize(block);
+    return left_ >= 0;
+  };
+  if (left_ < 0 || !InflateInto(compressed, measure)) return std::nullopt;
+
   Bytes plain;
-  plain.reserve(size);
-  if (!Inflate(compressed, [&](ByteView block) { plain.insert(plain.end(), block.begin(), block.end()); }))
-    return std::nullopt;
+  plain.reserve(before - left_);
+  const auto keep = [&](ByteView block) {
+    plain.insert(plain.end(), block.begin(), block.end());
+    return true;
+  };
+  if (!InflateInto(compressed, keep)) return std::nullopt;
   return plain;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "streams/integers.h"
 #include "streams/stream.h"
 
 namespace quendra {
@@ -16,8 +17,18 @@ void ApplyUnsynchronisationToStream(TStream& source, TStream& destination, int64
 void RemoveUnsynchronisationFromStream(TStream& source, TStream& destination, int64_t count);
 
 std::optional<Bytes> DeflateID3v2Body(ByteView plain);
-// Nothing for corrupt data, and for more than a frame can hold.
-std::optional<Bytes> InflateID3v2Body(ByteView compressed);
+
+// Inflates bodies until they have together used up an allowance, by default what a tag can hold. Failures count too.
+class ID3v2Inflater {
+ public:
+  explicit ID3v2Inflater(int64_t allowance = kMaxSyncSafe) : left_(allowance) {}
+
+  // Nothing for corrupt data, and for more than is left.
+  std::optional<Bytes> Inflate(ByteView compressed);
+
+ private:
+  int64_t left_;
+};
 
 // Advances the bare CRC-32 register, without the complements before and after.
 uint32_t CRC32Update(uint32_t crc, ByteView bytes);

@@ -97,7 +97,12 @@ bool TID3v2Frame::Compress() {
 }
 
 bool TID3v2Frame::DeCompress() {
-  auto plain = InflateID3v2Body(Stream);
+  ID3v2Inflater inflater;
+  return DeCompress(inflater);
+}
+
+bool TID3v2Frame::DeCompress(ID3v2Inflater& inflater) {
+  auto plain = inflater.Inflate(Stream);
   if (!plain) return false;
   Stream = std::move(*plain);
   Compressed = DataLengthIndicator = false;

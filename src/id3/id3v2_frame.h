@@ -10,6 +10,7 @@
 
 namespace quendra {
 
+class ID3v2Inflater;
 class TID3v2Tag;
 
 // How a save finds the picture that a placeholder stands for.
@@ -48,6 +49,7 @@ class TID3v2Frame {
   // A failure changes nothing.
   bool Compress();
   bool DeCompress();
+  bool DeCompress(ID3v2Inflater& inflater);
 
   TFrameID ID;
   TID3v2Tag* Parent;

@@ -139,8 +139,12 @@ bool TID3v2Tag::RemoveExtendedHeaderUnsynchronisation() {
 }
 
 bool TID3v2Tag::DeCompressAllFrames() {
+  // Text gets less: once it is decoded and split into values, it can take a hundred times its size.
+  constexpr int64_t kTextAllowance = 1 << 20;
+  ID3v2Inflater text(kTextAllowance);
+  ID3v2Inflater binary;
   for (TID3v2Frame& frame : Frames)
-    if (frame.Compressed) frame.DeCompress();
+    if (frame.Compressed) frame.DeCompress(GetID3v2FrameType(frame.ID) == id3v2fkBinary ? binary : text);
   return true;
 }
 

@@ -100,7 +100,7 @@ class TID3v2Tag {
   bool RemoveUnsynchronisationOnAllFrames();
   bool ApplyUnsynchronisationOnAllFrames();
   bool RemoveExtendedHeaderUnsynchronisation();
-  // A frame that cannot be inflated stays compressed.
+  // A frame that cannot be inflated stays compressed, and so do all from the one that makes the tag too large.
   bool DeCompressAllFrames();
 
   // The frame list. Adding and FrameExists give an index, the latter -1 for none.
