@@ -130,7 +130,10 @@ void MergeTableFrame(Merge& merge, const TID3v2Tag& codec, int index, std::u16st
   }
 }
 
-void MergeUserText(Merge& merge, ID3v2DescribedValues frame) {
+void MergeUserText(Merge& merge, ID3v2DescribedValues frame, size_t bodySize) {
+  // Every value gets a copy of the description. A frame that would blow up that way is not listed, and stays as it is.
+  constexpr size_t kLargestGrowth = 64;
+  if (frame.Description.size() * frame.Values.size() > kLargestGrowth * bodySize) return;
   merge.Displace(frame.Description);
   for (std::u16string& value : frame.Values) {
     if (frame.Description.empty() || Trim(value).empty()) continue;
@@ -152,7 +155,7 @@ void MergeUserURL(Merge& merge, ID3v2DescribedText frame) {
 void MergeFrame(Merge& merge, const TID3v2Tag& codec, int index) {
   const TFrameID id = codec.Frames[index].ID;
   if (id == "TXXX") {
-    MergeUserText(merge, codec.GetUnicodeUserDefinedTextInformationValues(index));
+    MergeUserText(merge, codec.GetUnicodeUserDefinedTextInformationValues(index), codec.Frames[index].Stream.size());
   } else if (id == "WXXX") {
     MergeUserURL(merge, codec.GetUnicodeUserDefinedURLLink(index));
   } else if (id == "PCNT") {
