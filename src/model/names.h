@@ -13,9 +13,9 @@ namespace quendra {
 struct NameHash {
   using is_transparent = void;
   size_t operator()(std::u16string_view name) const {
-    // FNV-1a, without the bit that tells small letters from capitals.
+    // FNV-1a, over capitals. Folding anything else would give any number of different names one hash.
     uint64_t hash = 0xCBF29CE484222325;
-    for (const char16_t character : name) hash = (hash ^ (character | 0x20)) * 0x100000001B3;
+    for (const char16_t character : name) hash = (hash ^ UpperLetter(character)) * 0x100000001B3;
     return hash;
   }
 };

@@ -8,7 +8,6 @@
 namespace quendra {
 namespace {
 
-char16_t UpperLetter(char16_t c) { return c >= u'a' && c <= u'z' ? c - 0x20 : c; }
 char16_t LowerLetter(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 0x20 : c; }
 
 std::u16string Mapped(std::u16string_view text, char16_t (*map)(char16_t)) {

@@ -31,7 +31,8 @@ std::u16string FromUTF8OrANSI(ByteView bytes);
 // The bytes before the first zero byte.
 ByteView UpToZero(ByteView bytes);
 
-// These three look at the letters A to Z only.
+// These four look at the letters A to Z only.
+constexpr char16_t UpperLetter(char16_t c) { return c >= u'a' && c <= u'z' ? c - 0x20 : c; }
 std::u16string UpperCase(std::u16string_view text);
 std::u16string LowerCase(std::u16string_view text);
 bool SameText(std::u16string_view a, std::u16string_view b);
