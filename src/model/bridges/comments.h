@@ -34,17 +34,19 @@ template <class Codec, class Predicate>
 void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
   const int oldCount = codec.Count();
-  std::unordered_map<std::u16string, int> oldItems;
-  for (int index = 0; index < oldCount; ++index)
+  // Different bytes may show as the same value, so each item serves one tag, in turn. The next one stands last.
+  std::unordered_map<std::u16string, std::vector<int>> oldItems;
+  for (int index = oldCount - 1; index >= 0; --index)
     if (const auto& frame = codec.Frames[index]; frame.IsText())
-      oldItems.emplace(NameAndValue(frame.Name, ShownValue(frame, frame.Name)), index);
+      oldItems[NameAndValue(frame.Name, ShownValue(frame, frame.Name))].push_back(index);
 
   NameSet names;
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
-    if (const auto old = oldItems.find(NameAndValue(tag.Name(), tag.Value)); old != oldItems.end()) {
-      codec.Frames.Add(codec.Frames[old->second]).Name = tag.Name();
+    if (std::vector<int>& old = oldItems[NameAndValue(tag.Name(), tag.Value)]; !old.empty()) {
+      codec.Frames.Add(codec.Frames[old.back()]).Name = tag.Name();
+      old.pop_back();
     } else {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
