@@ -1,5 +1,6 @@
 // The APEv2 bridge.
-#include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "model/bridges/bridges.h"
 #include "model/bridges/comments.h"
@@ -66,17 +67,19 @@ class OldPictureItems {
       items_.push_back(std::move(frame));
       return true;
     });
+    for (size_t place = 0; place < items_.size(); ++place)
+      for (Key& key : KeysOf(place)) keys_.insert(std::move(key));
   }
 
   void Add(const TCoverArt& picture) {
-    const auto old = std::ranges::find_if(items_, [&](const TAPEv2Frame& item) { return Holds(item, picture); });
-    if (old == items_.end()) {
+    const auto old = Find(picture);
+    if (!old) {
       const std::u16string_view name = picture.APEv2ItemName.empty() ? kAPEv2FrontCoverName : picture.APEv2ItemName;
       codec_.AddCoverArtFrame(name, picture.Stream, picture.Description);
       return;
     }
-    codec_.Frames.Add(std::move(*old));
-    items_.erase(old);
+    for (const Key& key : KeysOf(*old)) keys_.erase(key);
+    codec_.Frames.Add(std::move(items_[*old]));
     const int index = codec_.Count() - 1;
     const auto stored = codec_.GetCoverArtInfo(index);
     if (!stored || stored->Description != picture.Description)
@@ -84,14 +87,28 @@ class OldPictureItems {
   }
 
  private:
-  static bool Holds(const TAPEv2Frame& item, const TCoverArt& picture) {
-    if (!picture.APEv2ItemName.empty() && !item.HasName(picture.APEv2ItemName)) return false;
-    return UpToZero(item.Stream).size() + 1 + picture.Stream.size() == item.Stream.size() &&
-           AsChars(item.Stream).ends_with(AsChars(picture.Stream));
+  // The picture's bytes, the item's name in capitals or none for a picture that has no such name, and the item's place.
+  using Key = std::tuple<std::string_view, std::u16string, size_t>;
+
+  std::vector<Key> KeysOf(size_t place) const {
+    const std::string_view value = AsChars(items_[place].Stream);
+    const size_t zero = value.find('\0');
+    if (zero == std::string_view::npos) return {};
+    return {{value.substr(zero + 1), u"", place}, {value.substr(zero + 1), UpperCase(items_[place].Name), place}};
+  }
+
+  std::optional<size_t> Find(const TCoverArt& picture) const {
+    const std::u16string wanted = UpperCase(picture.APEv2ItemName);
+    const auto first = keys_.lower_bound({AsChars(picture.Stream), wanted, 0});
+    if (first == keys_.end()) return std::nullopt;
+    const auto& [bytes, name, place] = *first;
+    return bytes == AsChars(picture.Stream) && name == wanted ? std::optional(place) : std::nullopt;
   }
 
   TAPEv2Tag& codec_;
   std::vector<TAPEv2Frame> items_;
+  // Of the items that no picture has taken yet.
+  std::set<Key> keys_;
 };
 
 void SaveAPEv2Tag(TTags& tags) {

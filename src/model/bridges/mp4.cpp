@@ -280,25 +280,30 @@ void StoreItems(TTags& tags) {
   codec.Atoms.DeleteIf([&](const TMP4Atom& atom) { return spare.contains(&atom); });
 }
 
-void AddPicture(TMP4Tag& codec, const TCoverArt& picture) {
-  TMP4AtomData& value = codec.FindOrAddAtom(kMP4CoverAtom).AddData();
+void AddPicture(TMP4Atom& atom, const TCoverArt& picture) {
+  TMP4AtomData& value = atom.AddData();
   value.DataType = MP4DataTypeOf(picture.Stream);
   value.Data = picture.Stream;
 }
 
-void RestorePicture(TMP4Tag& codec, const std::any& item) {
-  TMP4Atom& atom = codec.FindOrAddAtom(kMP4CoverAtom);
+void RestorePicture(TMP4Atom& atom, const std::any& item) {
   atom.Datas.Add(std::any_cast<const TMP4AtomData&>(item)).Parent = &atom;
 }
 
 void SaveMP4Tag(TTags& tags) {
   TMP4Tag& codec = tags.MP4Tag;
   StoreItems(tags);
+  // Searched for once, with the first picture.
+  TMP4Atom* found = nullptr;
+  const auto cover = [&]() -> TMP4Atom& {
+    if (found == nullptr) found = &codec.FindOrAddAtom(kMP4CoverAtom);
+    return *found;
+  };
   StorePictures(tags, ttMP4,
                 {.read = [&] { return ReadPictures(codec); },
                  .deleteAll = [&] { codec.DeleteAllAtoms(kMP4CoverAtom); },
-                 .add = [&](const TCoverArt& picture) { AddPicture(codec, picture); },
-                 .restore = [&](const std::any& item) { RestorePicture(codec, item); }});
+                 .add = [&](const TCoverArt& picture) { AddPicture(cover(), picture); },
+                 .restore = [&](const std::any& item) { RestorePicture(cover(), item); }});
 }
 
 // Deleting.

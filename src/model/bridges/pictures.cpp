@@ -1,6 +1,6 @@
 #include "model/bridges/pictures.h"
 
-#include <algorithm>
+#include <set>
 
 namespace quendra {
 namespace {
@@ -25,9 +25,10 @@ bool SpeaksFor(const TTags& tags, TTagType format) {
 void AddMissingPictures(const TTags& tags, TTagType format, const PictureAccess& access) {
   if (tags.CoverArts.IsEmpty()) return;
   const Pictures held = access.read();
+  std::set<std::string_view> heldBytes;
+  for (const TCoverArt& picture : held) heldBytes.insert(AsChars(picture.Stream));
   for (const TCoverArt& picture : tags.CoverArts)
-    if (std::ranges::find(held, picture.Stream, &TCoverArt::Stream) == held.end())
-      StorePicture(picture, format, access);
+    if (!heldBytes.contains(AsChars(picture.Stream))) StorePicture(picture, format, access);
 }
 
 }  // namespace
