@@ -1,0 +1,95 @@
+// Inputs that would cost far more time or memory than their size, and that are too large for a fuzz target to find.
+#include <ctime>
+
+#include "id3/builders.h"
+#include "id3/frame_transforms.h"
+#include "model/model_support.h"
+
+namespace quendra {
+namespace {
+
+Bytes Repeated(const Bytes& part, int count) {
+  ByteWriter out;
+  while (count-- > 0) out.Put(part);
+  return out.Finish();
+}
+
+Bytes CompressedFrame(FourCC id, const Bytes& body) {
+  return Frame3(id, ByteWriter().U32BE(body.size()).Put(DeflateID3v2Body(body).value()).Finish(), 0x0080);
+}
+
+void LoadBytes(TTags& tags, const Bytes& file) { tags.LoadFromMemory(file.data(), std::ssize(file)); }
+
+// Whether a frame is still there after the unified lists were saved.
+bool SurvivesSave(TTags& tags, const Bytes& frame) {
+  TMemoryStream file;
+  return tags.SaveToStream(file, false, ttID3v2) == Result::Ok &&
+         AsChars(file.Memory()).find(AsChars(frame)) != std::string_view::npos;
+}
+
+TEST(Hostile, CompressedFramesShareOneAllowance) {
+  TTags tags;
+  const Bytes text = CompressedFrame("USLT", Bytes(100'000));
+  LoadBytes(tags, Tag(3, 0, Repeated(text, 15) + CompressedFrame("PRIV", Bytes(2 << 20))));
+  EXPECT_EQ(tags.ID3v2Tag.Frames.CountIf(&TID3v2Frame::Compressed), 5);
+  EXPECT_EQ(tags.ID3v2Tag.Frames[15].Stream.size(), 2 << 20);
+}
+
+TEST(Hostile, CompressedTextDoesNotBecomeMillionsOfTags) {
+  TTags tags;
+  const Bytes frame = CompressedFrame("TPE1", Repeated(Hex("00 'a'"), 1 << 20));
+  LoadBytes(tags, Tag(3, 0, CompressedFrame("TIT2", Hex("00 'Song'")) + frame));
+  ASSERT_EQ(tags.Count(), 1);
+  EXPECT_TRUE(SurvivesSave(tags, frame));
+}
+
+TEST(Hostile, ALongDescriptionIsNotCopiedForThousandsOfValues) {
+  const auto userText = [](size_t length, int values) {
+    return Frame3("TXXX", Bytes{0} + Bytes(length, 'k') + Repeated(Hex("00 'a'"), values));
+  };
+  TTags tags;
+  LoadBytes(tags, Tag(3, 0, userText(100, 1000) + userText(1000, 50) + userText(2000, 2000)));
+  EXPECT_EQ(tags.Count(), 1050);
+  EXPECT_TRUE(SurvivesSave(tags, userText(2000, 2000)));
+}
+
+TEST(Hostile, ItemsThatShowTheSameValueKeepTheirOwnBytes) {
+  TTags tags;
+  const Bytes values[] = {Repeated(Ascii("\r"), 1000), Ascii("\r")};
+  for (const Bytes& value : values) tags.APEv2Tag.Frames[tags.APEv2Tag.AddTextFrame(u"TIPL", u"")].Stream = value;
+  tags.LoadFormatTags(ttAPEv2);
+  ASSERT_EQ(tags.Tag(0)->Value, tags.Tag(1)->Value);
+
+  TMemoryStream file;
+  ASSERT_EQ(tags.SaveToStream(file, false, ttAPEv2), Result::Ok);
+  EXPECT_TRUE(std::ranges::equal(tags.APEv2Tag.Frames, values, {}, &TAPEv2Frame::Stream));
+}
+
+TEST(Hostile, OnlyCaseGivesTwoNamesOneHash) {
+  EXPECT_EQ(NameHash()(u"Title"), NameHash()(u"TITLE"));
+  EXPECT_NE(NameHash()(u"[@"), NameHash()(u"{`"));
+}
+
+TEST(Hostile, ManyPicturesCostAboutTheSameInEverySave) {
+  TTags tags;
+  for (int number = 0; number < 40'000; ++number) {
+    tags.AddCoverArt(u"Cover", ByteWriter().Put("\xFF\xD8").U32BE(number).View(), u"image/jpeg");
+    tags.MP4Tag.AddAtom(TAtomName("abcd"));
+  }
+  const auto timeOfSave = [&](TTagType format) {
+    TMemoryStream file;
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(tags.SaveToStream(file, false, format), Result::Ok);
+    return std::clock() - start;
+  };
+  const std::clock_t limit = 20 * timeOfSave(ttID3v2) + CLOCKS_PER_SEC / 2;
+
+  EXPECT_LT(timeOfSave(ttMP4), limit);
+  timeOfSave(ttAPEv2);
+  EXPECT_LT(timeOfSave(ttAPEv2), limit) << "Each picture looks for its old item.";
+  tags.ParseCoverArts = false;
+  EXPECT_LT(timeOfSave(ttID3v2), limit) << "Each picture is looked for among those that are there.";
+}
+
+}  // namespace
+}  // namespace quendra
