@@ -5,9 +5,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 presets=("$@")
-((${#presets[@]})) || presets=(linux sanitize windows)
+((${#presets[@]})) || presets=(linux sanitize windows fuzz)
 
-install_missing "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 scripts/format.sh --check
 
 for preset in "${presets[@]}"; do
