@@ -135,7 +135,8 @@ std::optional<TFlacTagCoverArtInfo> TFlacTag::GetCoverArtInfoPointer(int index) 
 bool TFlacTag::SetCoverArt(int index, ByteView picture, const TFlacTagCoverArtInfo& info) try {
   TMetaData* block = MetaBlocksCoverArts.At(index);
   if (block == nullptr) return false;
-  Bytes body = BuildPictureBlock(info, picture);
+  // As it is read, or a MIME type that is not ASCII would double with every save.
+  Bytes body = BuildPictureBlock(info, picture, ToLatin1);
   block->CoverArtInfo = ParsePictureBlock(body, FromLatin1).Info;
   block->MetaDataBlockHeader = {kFlacPicture, false, std::ssize(body)};
   block->Data = std::move(body);

@@ -26,8 +26,9 @@ ParsedPictureBlock ParsePictureBlock(ByteView block, std::u16string (*decodeMIME
   return parsed;
 }
 
-Bytes BuildPictureBlock(const TFlacTagCoverArtInfo& info, ByteView picture) {
-  const Bytes mimeType = ToUTF8(info.MIMEType);
+Bytes BuildPictureBlock(const TFlacTagCoverArtInfo& info, ByteView picture,
+                        Bytes (*encodeMIMEType)(std::u16string_view)) {
+  const Bytes mimeType = encodeMIMEType(info.MIMEType);
   const Bytes description = ToUTF8(info.Description);
   ByteWriter out;
   out.U32BE(info.PictureType);

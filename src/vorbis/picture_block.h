@@ -38,6 +38,7 @@ struct ParsedPictureBlock {
 
 ParsedPictureBlock ParsePictureBlock(ByteView block, std::u16string (*decodeMIMEType)(ByteView) = FromUTF8);
 // The record's own PictureData and SizeOfPictureData are not used. Raises for a picture of 4 GiB or more.
-Bytes BuildPictureBlock(const TFlacTagCoverArtInfo& info, ByteView picture);
+Bytes BuildPictureBlock(const TFlacTagCoverArtInfo& info, ByteView picture,
+                        Bytes (*encodeMIMEType)(std::u16string_view) = ToUTF8);
 
 }  // namespace quendra
