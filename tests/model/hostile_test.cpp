@@ -65,6 +65,16 @@ TEST(Hostile, ItemsThatShowTheSameValueKeepTheirOwnBytes) {
   EXPECT_TRUE(std::ranges::equal(tags.APEv2Tag.Frames, values, {}, &TAPEv2Frame::Stream));
 }
 
+TEST(Hostile, TextThatAFormatCannotHoldDoesNotGrowWithEverySave) {
+  const Bytes names = Frame3("TXXX", Hex("00 'a=b' 00 'c'")) + Frame3("TXXX", Hex("01 FFFE 00D8 0000 FFFE 'c' 00"));
+  const TestFile song("song.flac",
+                      Tag(3, 0, names + Frame3("APIC", Hex("00 'image/' EA 00 03 00 FFD8"))) + Sample("song.flac"));
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->GetTag(u"a=b"), u"c");
+  EXPECT_EQ(tags->FlacTag.Count(), 2);
+  EXPECT_EQ(tags->CoverArts[0].MIMEType, u"image/\u00EA");
+}
+
 TEST(Hostile, OnlyCaseGivesTwoNamesOneHash) {
   EXPECT_EQ(NameHash()(u"Title"), NameHash()(u"TITLE"));
   EXPECT_NE(NameHash()(u"[@"), NameHash()(u"{`"));

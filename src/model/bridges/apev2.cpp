@@ -118,6 +118,7 @@ void SaveAPEv2Tag(TTags& tags) {
     if (frame.IsBinary()) binaryNames.insert(frame.Name);
   // The text by which a binary item is shown must not take its place, and the format has no empty key.
   StoreComments(tags, codec, [&](const TTag& tag) {
+    if (IsMisnamedIn(tag, {})) return false;
     return !tag.Name().empty() && !(tag.Value.starts_with(u"BINARY") && binaryNames.contains(tag.Name()));
   });
 

@@ -28,6 +28,13 @@ void LoadComments(TTags& tags, const Codec& codec) {
   merge.Into(tags);
 }
 
+// The description of an ID3v2 frame may be any text. Stored under a name that loads as another one, its tag would be
+// listed beside the frame's, and every save would add one more.
+inline bool IsMisnamedIn(const TTag& tag, std::u16string_view forbidden) {
+  const std::u16string& name = tag.Name();
+  return tag.ExtTagType != ettUnknown && (name.find_first_of(forbidden) != name.npos || FromUTF8(ToUTF8(name)) != name);
+}
+
 // Every unified tag for which `isWritten` holds becomes one item, in place of the old items of its name. A value that
 // the caller left alone keeps its bytes, which need not be valid UTF-8.
 template <class Codec, class Predicate>
@@ -58,7 +65,7 @@ void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
 
 template <class Codec>
 void StoreComments(const TTags& tags, Codec& codec) {
-  StoreComments(tags, codec, [](const TTag&) { return true; });
+  StoreComments(tags, codec, [](const TTag& tag) { return !IsMisnamedIn(tag, u"="); });
 }
 
 template <auto Codec>
