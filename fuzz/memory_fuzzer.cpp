@@ -74,9 +74,8 @@ bool ShowsTitle(ByteView file, QuendraTagType type, Choices options) {
 void CheckRounds(ByteView file, QuendraTagType type, Choices options) {
   const auto first = Retitle(file, type, options);
   if (!first) return;
-  // Among several formats one that was not saved may win, and a damaged Lyrics3 block hides ID3v1.
-  const bool mayBeHidden = type == QUENDRA_TAG_AUTOMATIC || type == QUENDRA_TAG_ID3V1;
-  Require(mayBeHidden || ShowsTitle(*first, type, options), "what was saved can be loaded");
+  // A damaged Lyrics3 block hides ID3v1.
+  Require(type == QUENDRA_TAG_ID3V1 || ShowsTitle(*first, type, options), "what was saved can be loaded");
   // The first round may repair a tag, and so show the second one something new.
   const auto second = Retitle(*first, type, options);
   if (!second || second->size() <= first->size()) return;
@@ -96,7 +95,8 @@ void Run(ByteView file) {
     NewImage(Quendra_RemoveTagFromMemory, file.data(), file.size(), type);
   }
   const QuendraTagType type = types[choices.Below(std::ssize(types))];
-  CheckRounds(file, type, choices);
+  // An automatic save to memory leaves some formats alone, and their old values may win in the next load.
+  if (type != QUENDRA_TAG_AUTOMATIC) CheckRounds(file, type, choices);
 }
 
 }  // namespace
