@@ -65,6 +65,12 @@ TEST(Hostile, ItemsThatShowTheSameValueKeepTheirOwnBytes) {
   EXPECT_TRUE(std::ranges::equal(tags.APEv2Tag.Frames, values, {}, &TAPEv2Frame::Stream));
 }
 
+TEST(Hostile, EmptyValuesDoNotInheritTheItemOfABlankOne) {
+  const TestFile song("song.wv", Tag(3, 0, Frame3("TPE1", Hex("00 'a' 00 00 00 20 00 'b'"))) + Sample("song.wv"));
+  Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.SetTextFrameText(u"ARTIST", u" "); });
+  EXPECT_EQ(Retitled(song)->APEv2Tag.FrameTypeCount(u"ARTIST"), 3);
+}
+
 TEST(Hostile, TextThatAFormatCannotHoldDoesNotGrowWithEverySave) {
   const Bytes names = Frame3("TXXX", Hex("00 'a=b' 00 'c'")) + Frame3("TXXX", Hex("01 FFFE 00D8 0000 FFFE 'c' 00"));
   const TestFile song("song.flac",

@@ -35,17 +35,31 @@ inline bool IsMisnamedIn(const TTag& tag, std::u16string_view forbidden) {
   return tag.ExtTagType != ettUnknown && (name.find_first_of(forbidden) != name.npos || FromUTF8(ToUTF8(name)) != name);
 }
 
+// Different bytes may show as the same value, so each item serves one tag, in turn; the next one stands last. An item
+// that was written for a tag but shows another value, say a trimmed one, must not serve a tag that has that value.
+template <class Codec>
+auto ItemsByShownValue(const TTags& tags, const Codec& codec) {
+  std::unordered_set<std::u16string> listed;
+  for (const TTag& tag : tags.Tags()) listed.insert(NameAndValue(tag.Name(), tag.Value));
+  std::unordered_map<std::u16string, std::vector<int>> items;
+  for (int index = codec.Count() - 1; index >= 0; --index) {
+    const auto& frame = codec.Frames[index];
+    if (!frame.IsText()) continue;
+    const std::u16string shown = ShownValue(frame, frame.Name);
+    const std::u16string stored = FromUTF8(frame.Stream);
+    if (stored == shown || !listed.contains(NameAndValue(frame.Name, stored)))
+      items[NameAndValue(frame.Name, shown)].push_back(index);
+  }
+  return items;
+}
+
 // Every unified tag for which `isWritten` holds becomes one item, in place of the old items of its name. A value that
 // the caller left alone keeps its bytes, which need not be valid UTF-8.
 template <class Codec, class Predicate>
 void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
   const int oldCount = codec.Count();
-  // Different bytes may show as the same value, so each item serves one tag, in turn. The next one stands last.
-  std::unordered_map<std::u16string, std::vector<int>> oldItems;
-  for (int index = oldCount - 1; index >= 0; --index)
-    if (const auto& frame = codec.Frames[index]; frame.IsText())
-      oldItems[NameAndValue(frame.Name, ShownValue(frame, frame.Name))].push_back(index);
+  auto oldItems = ItemsByShownValue(tags, codec);
 
   NameSet names;
   for (const TTag& tag : tags.Tags()) {
