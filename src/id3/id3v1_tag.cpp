@@ -1,5 +1,7 @@
 #include "id3/id3v1_tag.h"
 
+#include <algorithm>
+
 #include "id3/genres.h"
 #include "id3/lyrics3.h"
 #include "streams/byte_reader.h"
@@ -28,6 +30,13 @@ constexpr size_t kTrackOffset = 126;
 constexpr SaveCodes<ID3v1Result> kSaveCodes{
     .open = ID3v1Result::CannotOpen, .write = ID3v1Result::WriteFailed, .other = ID3v1Result::ReadFailed};
 constexpr SaveCodes<ID3v1Result> kRemovalCodes{.open = ID3v1Result::CannotOpen};
+
+// A stream too short for a whole tag may still hold the beginning of one, which is read and replaced from its start.
+bool HoldsRecord(TStream& stream) {
+  return stream.Size() < kID3v1Size ? stream.Matches(0, kMarker) : HasID3v1Tag(stream);
+}
+
+int64_t RecordOffset(const TStream& stream) { return std::max<int64_t>(stream.Size() - kID3v1Size, 0); }
 
 ID3v1Result Remove(SaveTarget& target) {
   TStream& stream = target.Source();
@@ -80,9 +89,8 @@ ID3v1Result TID3v1Tag::LoadFromFile(std::u16string_view fileName) {
 ID3v1Result TID3v1Tag::LoadFromStream(TStream& stream) try {
   Clear();
   fileSize_ = stream.Size();
-  // A stream too short for a whole tag may still be the beginning of one.
-  if (fileSize_ < kID3v1Size ? !stream.Matches(0, kMarker) : !HasID3v1Tag(stream)) return ID3v1Result::NoTag;
-  ReadRecord(stream.BytesOrZeros(std::max<int64_t>(fileSize_ - kID3v1Size, 0), kID3v1Size));
+  if (!HoldsRecord(stream)) return ID3v1Result::NoTag;
+  ReadRecord(stream.BytesOrZeros(RecordOffset(stream), kID3v1Size));
   LoadLyricsTag(stream);
   Loaded = true;
   return ID3v1Result::Ok;
@@ -128,7 +136,7 @@ Bytes TID3v1Tag::BuildRecord() const {
 
 ID3v1Result TID3v1Tag::Save(SaveTarget& target, bool writeLyricsTag) const {
   TStream& stream = target.Source();
-  int64_t start = HasID3v1Tag(stream) ? stream.Size() - kID3v1Size : stream.Size();
+  int64_t start = HoldsRecord(stream) ? RecordOffset(stream) : stream.Size();
   ByteWriter out;
   if (writeLyricsTag) {
     start = FindLyrics3Start(stream, start);

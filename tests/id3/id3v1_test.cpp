@@ -31,6 +31,24 @@ TEST(ID3v1, WritesBackTheGenreThatItRead) {
   }
 }
 
+TEST(ID3v1, ReplacesWhatItLoads) {
+  const struct {
+    Bytes content;
+    ID3v1Result loaded;
+    Bytes saved;
+  } cases[] = {{Ascii("TAG") + Bytes(97), ID3v1Result::Ok, Record("Title", 0)},
+               {Ascii("audio"), ID3v1Result::NoTag, Ascii("audio") + Record("Title")},
+               {Noise(10) + Record("Old"), ID3v1Result::Ok, Noise(10) + Record("Title")}};
+  for (const auto& [content, loaded, saved] : cases) {
+    TMemoryStream stream(content);
+    TID3v1Tag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream), loaded);
+    tag.Title = u"Title";
+    ASSERT_EQ(tag.SaveToStream(stream), ID3v1Result::Ok);
+    EXPECT_EQ(stream.Memory(), saved);
+  }
+}
+
 TEST(ID3v1, IsReadByFfprobeAndRemovedWithoutATrace) {
   const TestFile song("song.mp3");
   RunTool(song, "ffmpeg -v error -f lavfi -i sine=d=1 -id3v2_version 0 \"$f\"");
