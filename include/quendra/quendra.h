@@ -605,7 +605,8 @@ QUENDRA_API QuendraBool Quendra_SetCoverArt(QuendraHandle handle, QuendraTagType
 QUENDRA_API QuendraBool Quendra_SetCoverArtFromFile(QuendraHandle handle, QuendraTagType tagType, int32_t index,
                                                     const QuendraChar* fileName, const QuendraCoverArtData* coverArt);
 
-/* Gives the new picture's index. Only the unified list and APEv2 take a record without data. */
+/* Gives the new picture's index. Only the unified list takes a record without data, and APEv2 under the name
+ * "Cover Art (Front)", the one name by which APEv2 knows a picture that its bytes do not show to be one. */
 QUENDRA_API int32_t Quendra_AddCoverArt(QuendraHandle handle, QuendraTagType tagType,
                                         const QuendraCoverArtData* coverArt);
 
