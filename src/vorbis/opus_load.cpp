@@ -138,7 +138,8 @@ double TOpusTag::CalculatePlayTime() const {
 
 int32_t TOpusTag::CalculateBitRate(TStream& stream) const {
   const int32_t nominal = Info.VorbisParameters.BitRateNominal;
-  if (Format == ofVorbis && nominal != 0) return nominal / 1000;
+  // Encoders write -1 where there is no nominal rate, which the bytes and the play time then give.
+  if (Format == ofVorbis && nominal > 0) return nominal / 1000;
   const int64_t size = DeepOpusBitRateScan ? SumOfPageBodies(stream, Info.TagEndPos) : Info.FileSize - Info.TagEndPos;
   return Round<int32_t>(KilobitsPerSecond(size, Info.PlayTime));
 }

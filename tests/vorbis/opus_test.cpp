@@ -12,8 +12,9 @@ Bytes OpusHead() { return Page({0, kOggFirstPage}, Hex("'OpusHead' 01 02 3801 44
 Bytes OpusTags(std::initializer_list<std::string_view> fields = {}) {
   return Ascii("OpusTags") + CommentList("v", fields);
 }
-Bytes VorbisHead() {
-  return Page({0, kOggFirstPage}, Hex("01 'vorbis' 00000000 02 44AC0000 00000000 00F40100 00000000 B8 01"));
+Bytes VorbisHead(const std::string& nominalBitRate = "00F40100") {
+  return Page({0, kOggFirstPage},
+              Hex("01 'vorbis' 00000000 02 44AC0000 00000000 " + nominalBitRate + " 00000000 B8 01"));
 }
 Bytes VorbisTags(std::initializer_list<std::string_view> fields = {}) {
   return Hex("03 'vorbis'") + CommentList("v", fields) + Bytes{1};
@@ -51,6 +52,10 @@ TEST(Ogg, LoadsFieldsAndAttributes) {
   ASSERT_EQ(tag.LoadFromStream(vorbis), OggResult::Ok);
   EXPECT_EQ(tag.Info.BitRate, 128);
   EXPECT_EQ(tag.Info.PlayTime, 1);
+  // One second, and 5000 bytes behind the comment page.
+  TMemoryStream unset(VorbisHead("FFFFFFFF") + Page({1}, VorbisTags()) + Page({2, 0, 7, 44100}, Bytes(4953)));
+  ASSERT_EQ(tag.LoadFromStream(unset), OggResult::Ok);
+  EXPECT_EQ(tag.Info.BitRate, 40);
 
   TMemoryStream foreign(Noise(99));
   EXPECT_EQ(tag.LoadFromStream(foreign), OggResult::Unexpected);
