@@ -82,6 +82,13 @@ TEST(ID3v2Attributes, ComeFromTheContainer) {
   EXPECT_EQ(tag.DFFInfo.BitRate, 5645);
   Load(tag, Dff(DffChunk("DST ", DffChunk("FRTE", Hex("00000096 004B")))));
   EXPECT_EQ(tag.DFFInfo.PlayTime, 2);
+
+  // A file with a leading tag is no DSDIFF file to the loader, but the reader looks behind the tag.
+  const Bytes tagged = TitleTag("A") + Dff(DffChunk("DSD ", Bytes(1'000'000)));
+  TReadMemoryStream stream(tagged);
+  TDFFInfo info;
+  EXPECT_TRUE(info.LoadFromStream(stream));
+  EXPECT_EQ(info.SampleCount, 2822400);
 }
 
 TEST(ID3v2Attributes, CostAFewKilobytes) {
