@@ -45,8 +45,9 @@ void WritePatches(TStream& stream, const std::vector<Patch>& patches, int64_t ne
     stream.WriteAt(last.offset + std::ssize(last.old), last.bytes.subspan(last.old.size()));
   }
   // From the back, so that the size fields in front announce nothing that is not there yet.
-  for (auto patch = patches.rbegin(); patch != patches.rend(); ++patch)
-    if (!patch->old.empty()) stream.WriteAt(patch->offset, patch->bytes.first(patch->old.size()));
+  std::for_each(patches.rbegin(), patches.rend(), [&](const Patch& patch) {
+    if (!patch.old.empty()) stream.WriteAt(patch.offset, patch.bytes.first(patch.old.size()));
+  });
   stream.Flush();
   if (newSize < stream.Size()) stream.SetSize(newSize);
 }

@@ -125,7 +125,7 @@ std::u16string ByteSizeText(uint64_t size) {
 
   // Four significant digits first, and then two decimals of those.
   int64_t step = 1;
-  for (double limit = 10; value >= limit; limit *= 10) step *= 10;
+  for (int64_t limit = 10; value >= static_cast<double>(limit); limit *= 10) step *= 10;
   const int64_t thousandths = std::llround(value * 1000 / static_cast<double>(step)) * step;
   const int64_t hundredths = (thousandths + 5) / 10;
   return ToDecimal(hundredths / 100) + DecimalSeparator() + kDigits[hundredths / 10 % 10] + kDigits[hundredths % 10] +
