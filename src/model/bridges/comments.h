@@ -16,7 +16,7 @@ bool IsTrackWithTotal(const Frame& frame) {
 
 template <class Codec>
 void LoadComments(TTags& tags, const Codec& codec) {
-  Merge merge;
+  Merge merge(codec.Count());
   for (const auto& frame : codec.Frames) {
     if (IsTrackWithTotal(frame)) {
       merge.Displace(frame.Name);

@@ -7,9 +7,9 @@
 
 namespace quendra {
 
-Merge::Merge() {
+Merge::Merge(size_t fieldCount) {
   constexpr size_t kUsualFieldCount = 24;
-  fields_.reserve(kUsualFieldCount);
+  fields_.reserve(std::max(fieldCount, kUsualFieldCount));
 }
 
 Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {

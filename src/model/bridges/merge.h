@@ -1,6 +1,7 @@
 // How one format's values join the unified list.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,8 @@ class Merge {
     const Numbering* totalOf = nullptr;
   };
 
-  Merge();
+  // With room for `fieldCount` fields, and never less than a usual tag needs.
+  explicit Merge(size_t fieldCount = 0);
 
   // Takes the earlier tags of the name out of the list.
   void Displace(std::u16string_view name) { displaced_.emplace(name); }
