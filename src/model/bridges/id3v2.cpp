@@ -409,9 +409,9 @@ void DeleteTotal(TTags& tags, const Numbering& numbering) {
 
 std::u16string_view ID3v2FrameIDToTagName(TFrameID id) { return ID3v2FrameIDTextToTagName(FrameIDToString(id)); }
 
-std::u16string_view ID3v2FrameIDTextToTagName(std::u16string_view id) { return UnifiedName(kFrameNames, id); }
+std::u16string_view ID3v2FrameIDTextToTagName(std::u16string_view id) { return TableOf<kFrameNames>().UnifiedName(id); }
 
-std::u16string_view TagNameToID3v2FrameID(std::u16string_view name) { return StoredName(kFrameNames, name); }
+std::u16string_view TagNameToID3v2FrameID(std::u16string_view name) { return TableOf<kFrameNames>().StoredName(name); }
 
 bool LoadID3v2CoverArts(TTags& tags, const TID3v2Tag& from) { return AppendPictures(tags, ReadPictures(from)); }
 

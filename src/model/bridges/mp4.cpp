@@ -338,9 +338,9 @@ void DeleteTotal(TTags& tags, const Numbering& numbering) {
 
 std::u16string_view MP4AtomIDToTagName(TAtomName id) { return MP4AtomTextToTagName(id.ToText()); }
 
-std::u16string_view MP4AtomTextToTagName(std::u16string_view id) { return UnifiedName(kAtomNames, id); }
+std::u16string_view MP4AtomTextToTagName(std::u16string_view id) { return TableOf<kAtomNames>().UnifiedName(id); }
 
-std::u16string_view TagNameToMP4AtomName(std::u16string_view name) { return StoredName(kAtomNames, name); }
+std::u16string_view TagNameToMP4AtomName(std::u16string_view name) { return TableOf<kAtomNames>().StoredName(name); }
 
 bool LoadMP4CoverArts(TTags& tags, const TMP4Tag& from) {
   return tags.ParseCoverArts && AppendPictures(tags, ReadPictures(from));

@@ -124,9 +124,9 @@ void DeleteTotal(TTags& tags, const Numbering& numbering) {
 
 }  // namespace
 
-std::u16string_view WAVInfoIDToTagName(std::u16string_view id) { return UnifiedName(kInfoNames, id); }
+std::u16string_view WAVInfoIDToTagName(std::u16string_view id) { return TableOf<kInfoNames>().UnifiedName(id); }
 
-std::u16string_view TagNameToWAVInfoID(std::u16string_view name) { return StoredName(kInfoNames, name); }
+std::u16string_view TagNameToWAVInfoID(std::u16string_view name) { return TableOf<kInfoNames>().StoredName(name); }
 
 const Bridge kWAVBridge = {LoadWAVTags, SaveWAVTag, DeleteTag, DeleteTotal};
 

@@ -217,10 +217,12 @@ void DeleteTotal(TTags& tags, const Numbering& numbering) {
 }  // namespace
 
 std::u16string_view WMAAttributeToTagName(std::u16string_view attribute) {
-  return UnifiedName(kAttributeNames, attribute);
+  return TableOf<kAttributeNames>().UnifiedName(attribute);
 }
 
-std::u16string_view TagNameToWMAAttribute(std::u16string_view name) { return StoredName(kAttributeNames, name); }
+std::u16string_view TagNameToWMAAttribute(std::u16string_view name) {
+  return TableOf<kAttributeNames>().StoredName(name);
+}
 
 bool LoadWMACoverArts(TTags& tags, const TWMATag& from) { return AppendPictures(tags, ReadPictures(from)); }
 
