@@ -20,7 +20,12 @@ repeat() {
 
 make_files() {
   local format=$1 count
-  repeat "$format" hour -t 3600
+  if [[ $format == wv ]]; then
+    # Made by wavpack as the song was, with the RIFF header inside, so that the two differ in their length alone.
+    encode -stream_loop -1 -i song.wav -t 3600 -f wav - | wavpack -q -y -i - -o hour.wv
+  else
+    repeat "$format" hour -t 3600
+  fi
   repeat "$format" large -fs $((256 << 20))
   for count in 1000 10000; do
     cp "song.$format" "fields$count.$format"
