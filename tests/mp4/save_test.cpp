@@ -292,6 +292,7 @@ TEST(MP4Save, KeepsRealFilesPlayable) {
       {"AAC, co64", WithWideOffsets(Sample("faststart.m4a"))},
       {"ALAC, no udta", WithoutUserData(Encoded("-c:a alac -movflags +faststart"))},
       {"video, moov first", Encoded(video + "-movflags +faststart")},
+      {"video, moov last", Encoded(video)},
       {"video, fragments", Encoded(video + "-frag_duration 300000")}};
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
