@@ -185,6 +185,14 @@ TEST(MP4Bridge, KeepsBytesAndTypesAndWritesNumbersAsNumbers) {
   EXPECT_EQ(ProbeTag(song, "track"), "3/12");
 }
 
+TEST(MP4Bridge, CopiesAListOfAnotherMeanOnce) {
+  const TestFile song = TestFile::FromSample("song.m4a");
+  Prepare(song, ttMP4, [](TTags& tags) { AddFreeform(tags.MP4Tag, u"TIPL", u"mix", u"org.other"); });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(tags->MP4Tag.Atoms.CountIf([](const TMP4Atom& atom) { return atom.name.GetAsText() == u"TIPL"; }), 2);
+  EXPECT_EQ(tags->MP4Tag.GetCommon(u"TIPL", u"com.apple.iTunes"), u"mix\r\n\r\n");
+}
+
 TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
   const TestFile song = TestFile::FromSample("song.wma");
   Prepare(song, ttWMA, [](TTags& tags) {

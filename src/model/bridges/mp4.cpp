@@ -198,11 +198,12 @@ FreeformItems StoreFreeform(TMP4Tag& codec, const TagGroup& group, const Freefor
 
   auto next = spare.begin();
   for (const TTag* tag : group.tags) {
-    if (!stored.insert(tag->Value).second) continue;
-    TMP4Atom& item = next != spare.end() ? **next++ : codec.AddAtom(kMP4FreeformAtom);
     const bool isList = IsListName(tag->Name());
-    item.SetAsCommonText(isList ? UpperCase(tag->Name()) : tag->Name(), kITunesMean,
-                         isList ? ToPairLines(ListEntries(tag->Value)) : tag->Value);
+    const std::u16string text = isList ? ToPairLines(ListEntries(tag->Value)) : tag->Value;
+    // A list is written in its own form, which an item may already hold, whatever the value it was read from.
+    if (stored.contains(tag->Value) || !stored.insert(text).second) continue;
+    TMP4Atom& item = next != spare.end() ? **next++ : codec.AddAtom(kMP4FreeformAtom);
+    item.SetAsCommonText(isList ? UpperCase(tag->Name()) : tag->Name(), kITunesMean, text);
   }
   return {next, spare.end()};
 }
