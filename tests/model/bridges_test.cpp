@@ -27,6 +27,7 @@ struct Field {
 const Field kFields[] = {
     {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeText("TRCK", u"3/12"); }, u"TRACK", "TRACKNUMBER=3"},
     {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeText("TPOS", u"1/2"); }, u"TOTAL", "TOTALDISCS=2"},
+    {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeText("TRCK", u"3/ 12"); }, u"TOTAL", "TOTALTRACKS= 12"},
     {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeTextMultiple("TCON", {u"(17)", u"Shanty"}); },
      u"GENRE", "GENRE=Rock; GENRE=Shanty"},
     {"song.mp3", ttID3v2, [](TTags& t) { t.ID3v2Tag.SetUnicodeTXXXByDescriptionMultiple(u"Notes", {u"a\n\na", u"b"}); },

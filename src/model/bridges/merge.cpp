@@ -49,14 +49,15 @@ void Merge::DropRepeatedValues(TTags& tags) {
   tags.RemoveIf([&](const TTag& tag) { return listed.contains(NameAndValue(tag.Name(), tag.Value)); });
 }
 
-// Of several split totals the last one counts, and an item behind it that says the same adds nothing.
+// Of several split totals the last one counts, and an item behind it that says the same adds nothing. Its value may
+// have lost the blanks around it in the reading, which the total has kept from the middle of its number.
 void Merge::DropRepeatedTotals(const Numbering& numbering) {
   const auto isSplit = [&](const Field& field) { return field.totalOf == &numbering; };
   const auto last = std::find_if(fields_.rbegin(), fields_.rend(), isSplit);
   if (last == fields_.rend()) return;
   const auto total = std::prev(last.base());
   const auto repeats = [&](const Field& field) {
-    return SameText(field.name, total->name) && field.value == total->value;
+    return SameText(field.name, total->name) && Trim(field.value) == Trim(total->value);
   };
   fields_.erase(std::remove_if(std::next(total), fields_.end(), repeats), fields_.end());
   fields_.erase(std::remove_if(fields_.begin(), total, isSplit), total);
