@@ -7,6 +7,7 @@
 namespace quendra {
 
 void TAPEv2Tag::Clear() {
+  Report.Reset();
   DeleteAllFrames();
   FileName.clear();
   Loaded = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
 
@@ -108,6 +109,8 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
 
   std::u16string FileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   // From the footer that was loaded.
   uint32_t Version = 0;
   uint32_t Flags = 0;

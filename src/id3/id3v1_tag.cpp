@@ -49,6 +49,7 @@ ID3v1Result Remove(SaveTarget& target) {
 }  // namespace
 
 void TID3v1Tag::Clear() {
+  Report.Reset();
   SourceFileName.clear();
   Loaded = false;
   Revision1 = false;

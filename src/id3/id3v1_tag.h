@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "streams/item_list.h"
+#include "streams/load_report.h"
 #include "streams/save_target.h"
 
 namespace quendra {
@@ -56,6 +57,8 @@ class TID3v1Tag {
 
   std::u16string SourceFileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   bool Revision1 = false;
   std::u16string Title;
   std::u16string Artist;

@@ -19,6 +19,7 @@ uint16_t UndefinedFrameFlags(uint8_t version) {
 }  // namespace
 
 void TID3v2Tag::Clear() {
+  Report.Reset();
   DeleteAllFrames();
   SourceFileName.clear();
   Loaded = false;

@@ -17,6 +17,7 @@
 #include "id3/mpeg_header.h"
 #include "streams/integers.h"
 #include "streams/item_list.h"
+#include "streams/load_report.h"
 
 namespace quendra {
 
@@ -247,6 +248,8 @@ class TID3v2Tag {
 
   std::u16string SourceFileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   uint8_t MajorVersion = 3;
   uint8_t MinorVersion = 0;
   uint8_t Flags = 0;

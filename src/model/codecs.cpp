@@ -49,7 +49,47 @@ int32_t SaveCodecToStream(TTags& tags, TTagType format, TStream& stream, bool bu
   // clang-format on
 }
 
+// The code of a refused save, by the reason that the load stopped.
+Result RefusalFor(LoadStop stop) {
+  switch (stop) {
+    case LoadStop::None:
+      return Result::Ok;
+    case LoadStop::Damaged:
+    case LoadStop::TooMany:
+      return Result::Corrupt;
+    case LoadStop::ReadFailed:
+      return Result::CannotOpen;
+    case LoadStop::OutOfMemory:
+      break;
+  }
+  return Result::Unexpected;
+}
+
 }  // namespace
+
+LoadReport& TTags::ReportOf(TTagType format) {
+  // clang-format off
+  switch (format) {
+    case ttAPEv2: return APEv2Tag.Report;
+    case ttFlac: return FlacTag.Report;
+    case ttID3v1: return ID3v1Tag.Report;
+    case ttID3v2: return ID3v2Tag.Report;
+    case ttMP4: return MP4Tag.Report;
+    case ttOpusVorbis: return OggVorbisAndOpusTag.Report;
+    case ttWAV: return WAVTag.Report;
+    default: return WMATag.Report;
+  }
+  // clang-format on
+}
+
+Result TTags::RefusalToSave(TTagType format, const Destination& destination) const {
+  if (!IsFormat(format)) return Result::Ok;
+  const LoadSource& source = loadSources_[format - ttAPEv2];
+  const bool isSource = destination.stream != nullptr
+                            ? source.stream
+                            : !source.fileName.empty() && IsSameFileName(destination.fileName, source.fileName);
+  return isSource ? RefusalFor(ReportOf(format).Why()) : Result::Ok;
+}
 
 bool TTags::IsLoaded(TTagType format) const {
   // clang-format off
@@ -68,6 +108,7 @@ bool TTags::IsLoaded(TTagType format) const {
 }
 
 int32_t TTags::LoadCodecFromFile(TTagType format, std::u16string_view fileName) {
+  if (IsFormat(format)) NoteLoadSource(format, {.fileName = std::u16string(fileName)});
   // clang-format off
   switch (format) {
     case ttAPEv2: return Code(APEv2Tag.LoadFromFile(fileName));
@@ -84,6 +125,7 @@ int32_t TTags::LoadCodecFromFile(TTagType format, std::u16string_view fileName) 
 }
 
 int32_t TTags::LoadCodecFromStream(TTagType format, TStream& stream, bool buffered) {
+  if (IsFormat(format)) NoteLoadSource(format, {.stream = true});
   stream.SetPosition(0);
   // clang-format off
   switch (format) {
@@ -100,6 +142,7 @@ int32_t TTags::LoadCodecFromStream(TTagType format, TStream& stream, bool buffer
 }
 
 Result TTags::SaveCodec(TTagType format, const Destination& destination) {
+  if (const Result refusal = RefusalToSave(format, destination); refusal != Result::Ok) return refusal;
   const auto& [fileName, stream, buffered] = destination;
   if (stream == nullptr) return TranslateResult(format, SaveCodecToFile(*this, format, fileName, buffered));
   if (format == ttWMA) return Result::WrongFormat;

@@ -49,10 +49,11 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
     TryCodec([&] { tryWMA = !ID3v2Tag.Loaded && IsAsf(stream); });
     if (tryWMA) TryCodec([&] { tryWMA = !WMATag.LoadFromOpenFile(name, stream); });
   }
-  unread_ = !file || file->ReadFailed();
+  for (const TTagType format : kFormats) NoteLoadSource(format, {.fileName = name});
+  if (!file || file->ReadFailed()) NoteReadFailure(name);
   // The WMA editor of Windows opens the file itself.
   file.reset();
-  if (tryWMA) TryCodec([&] { unread_ |= WMATag.LoadFromFile(name) == WMAResult::ReadFailed; });
+  if (tryWMA) TryCodec([&] { WMATag.LoadFromFile(name); });
   FileName = std::move(name);
   MergeLoadedFormats();
   return Result::Ok;
@@ -62,6 +63,7 @@ Result TTags::LoadFromStream(TStream& stream, bool buffered) {
   Clear();
   if (stream.Size() == 0) return Result::CannotOpen;
   LoadCodecs(stream, buffered, true, true);
+  for (const TTagType format : kFormats) NoteLoadSource(format, {.stream = true});
   MergeLoadedFormats();
   return Result::Ok;
 }
@@ -96,6 +98,16 @@ void TTags::NoteFileNameInCodecs(std::u16string_view fileName) {
   ID3v2Tag.SourceFileName = fileName;
   if (OggVorbisAndOpusTag.Loaded) OggVorbisAndOpusTag.FileName = fileName;
   if (WAVTag.Loaded) WAVTag.FileName = fileName;
+}
+
+void TTags::NoteLoadSource(TTagType format, LoadSource source) { loadSources_[format - ttAPEv2] = std::move(source); }
+
+// Whatever the codecs found, the file holds more, and saving back would replace tags that nobody has seen.
+void TTags::NoteReadFailure(std::u16string_view fileName) {
+  for (const TTagType format : kFormats) {
+    NoteLoadSource(format, {.fileName = std::u16string(fileName)});
+    ReportOf(format).Stop(LoadStop::ReadFailed);
+  }
 }
 
 void TTags::MergeLoadedFormats() {

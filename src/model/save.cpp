@@ -57,6 +57,9 @@ Result SaveEach(TTags& tags, const Formats& formats, const Destination& destinat
 }
 
 Result SaveFormats(TTags& tags, const Formats& formats, const Destination& destination) {
+  // Refused before any format has written.
+  for (const TTagType format : formats)
+    if (const Result refusal = tags.RefusalToSave(format, destination); refusal != Result::Ok) return refusal;
   return ChangeAtOnce(destination, formats, [&](const Destination& to) { return SaveEach(tags, formats, to); });
 }
 
@@ -87,7 +90,6 @@ Result SaveAutomatically(TTags& tags, std::u16string_view fileName, bool isLoade
 Result TTags::SaveToFile(std::u16string_view fileName, TTagType type) {
   if (type != ttAutomatic && !IsFormat(type)) return Result::Unexpected;
   const bool isLoadedFile = IsSameFileName(fileName, FileName);
-  if (isLoadedFile && unread_) return Result::CannotOpen;
 
   const std::optional<FileDate> date = PreserveFileDate ? GetFileDate(fileName) : std::nullopt;
   const Result result =

@@ -39,7 +39,7 @@ void TTags::Clear() {
   SourceAudioAttributes.MusePackAttributes.reset();
   FileName.clear();
   Loaded = false;
-  unread_ = false;
+  loadSources_ = {};
 }
 
 bool TTags::Assign(const TTags& source) try {
@@ -47,7 +47,7 @@ bool TTags::Assign(const TTags& source) try {
   Clear();
   FileName = source.FileName;
   Loaded = source.Loaded;
-  unread_ = source.unread_;
+  loadSources_ = source.loadSources_;
   if (source.IsLoaded(ttAPEv2)) APEv2Tag.Assign(source.APEv2Tag);
   if (source.IsLoaded(ttFlac)) {
     FlacTag.Assign(source.FlacTag);

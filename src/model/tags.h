@@ -1,6 +1,7 @@
 // The handle: one codec object for each format, and the unified lists into which their contents are merged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,11 @@ class TTags {
   int32_t LoadCodecFromStream(TTagType format, TStream& stream, bool buffered);
   // Writes the codec object's own fields as they stand. WMA cannot go into a stream: WrongFormat.
   Result SaveCodec(TTagType format, const Destination& destination);
+  // What the last load of the format read. A format that was not loaded has a complete report.
+  LoadReport& ReportOf(TTagType format);
+  const LoadReport& ReportOf(TTagType format) const { return const_cast<TTags&>(*this).ReportOf(format); }
+  // The code of a save of the format into `destination` that would drop what its load did not read, or Ok.
+  Result RefusalToSave(TTagType format, const Destination& destination) const;
 
   // The bridges. One direction merges a codec object into the unified lists; the other writes the lists into the
   // codec object and saves that.
@@ -148,13 +154,20 @@ class TTags {
   int DeleteIf(const std::function<bool(const TTag&)>& matches);
   void ForgetNameIndex();
 
+  // Where a format was last loaded from. A memory block cannot be told from another, so every stream counts as it.
+  struct LoadSource {
+    std::u16string fileName;
+    bool stream = false;
+  };
+  void NoteLoadSource(TTagType format, LoadSource source);
+  void NoteReadFailure(std::u16string_view fileName);
+
   ItemList<TTag> tags_;
   // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
   // The keys point into the tags.
   mutable std::unordered_map<std::u16string_view, int, NameHash, NameEqual> firstOfName_;
   mutable int indexed_ = 0;
-  // The last file load could not read its file, so saving back would replace tags that nobody has seen.
-  bool unread_ = false;
+  std::array<LoadSource, std::size(kFormats)> loadSources_;
 };
 
 }  // namespace quendra

@@ -10,6 +10,7 @@ auto OfType(TAtomName id) {
 }  // namespace
 
 void TMP4Tag::Clear() {
+  Report.Reset();
   Atoms.Clear();
   ClearXtras();
   Version = 0;

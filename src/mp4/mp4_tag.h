@@ -8,6 +8,7 @@
 
 #include "mp4/mp4_item.h"
 #include "mp4/mp4_xtra.h"
+#include "streams/load_report.h"
 #include "streams/save_target.h"
 
 namespace quendra {
@@ -162,6 +163,8 @@ class TMP4Tag {
 
   // Whether the last load read an item, and no save has followed.
   bool Loaded() const { return file_.loaded; }
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   int64_t FileSize() const { return file_.size; }
   // -1 when the load found no "mdat".
   int64_t mdatAtomPosition() const { return file_.mdat.position; }

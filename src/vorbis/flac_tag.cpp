@@ -51,6 +51,7 @@ void TVorbisComment::Assign(const TVorbisComment& source) {
 }
 
 void TFlacTag::Clear() {
+  Report.Reset();
   ResetData(true, true);
   FileName.clear();
   Loaded = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
 #include "vorbis/flac_blocks.h"
@@ -143,6 +144,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   std::u16string FileName;
   std::u16string VendorString;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   TFlacStreamType StreamType = fstUnknown;
   ItemList<TMetaData> MetaBlocksCoverArts;
   // All blocks but STREAMINFO, the comments, the pictures and the first PADDING block.

@@ -46,6 +46,7 @@ void TOpusTagFrame::Assign(const TOpusTagFrame& source) {
 int64_t TOpusTagFrame::CalculateTotalFrameSize() const { return std::ssize(ToUTF8(Name)) + 1 + std::ssize(Stream); }
 
 void TOpusTag::Clear() {
+  Report.Reset();
   DeleteAllFrames();
   FileName.clear();
   Loaded = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
 #include "vorbis/comment_list.h"
@@ -133,6 +134,8 @@ class TOpusTag : public NamedFrames<TOpusTag, TOpusTagFrame> {
 
   std::u16string FileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   TOggFormat Format = ofUnknown;
   TFileInfo Info;
   std::u16string VendorString;

@@ -20,6 +20,7 @@ constexpr struct {
 }  // namespace
 
 void TWAVTag::Clear() {
+  Report.Reset();
   DeleteAllFrames();
   FileName.clear();
   Loaded = false;

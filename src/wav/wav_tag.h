@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
 #include "streams/wave_format.h"
@@ -92,6 +93,8 @@ class TWAVTag : public NamedFrames<TWAVTag, TWAVTagFrame> {
 
   std::u16string FileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   // What the loaded tag chunks take in the file.
   uint32_t Size = 0;
   TBEXT BEXT;

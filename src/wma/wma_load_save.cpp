@@ -101,7 +101,9 @@ WMAResult TWMATag::LoadTags(std::u16string_view fileName) {
 WMAResult TWMATag::Load(std::u16string_view fileName) try {
   const auto [result, editor] = CreateWMAEditor();
   if (!editor) return result;
-  return editor->Open(fileName, WMAAccess::Read) ? LoadFromEditor(*editor) : WMAResult::ReadFailed;
+  if (editor->Open(fileName, WMAAccess::Read)) return LoadFromEditor(*editor);
+  Report.Stop(LoadStop::ReadFailed);
+  return WMAResult::ReadFailed;
 } catch (const std::exception&) {
   Clear();
   return WMAResult::Unexpected;
@@ -110,7 +112,10 @@ WMAResult TWMATag::Load(std::u16string_view fileName) try {
 WMAResult TWMATag::LoadFromEditor(WMAEditor& editor) {
   Clear();
   const auto count = editor.GetAttributeCount();
-  if (!count) return WMAResult::ReadFailed;
+  if (!count) {
+    Report.Stop(LoadStop::ReadFailed);
+    return WMAResult::ReadFailed;
+  }
   Loaded = *count > 0;
   for (int index = 0; index < *count; ++index)
     if (auto attribute = editor.TakeAttribute(index); attribute && !attribute->value.empty())

@@ -6,6 +6,7 @@
 namespace quendra {
 
 void TWMATag::Clear() {
+  Report.Reset();
   DeleteAllFrames();
   FileName.clear();
   codec_ = {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "wma/wma_editor.h"
 #include "wma/wma_frame.h"
@@ -102,6 +103,8 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
 
   std::u16string FileName;
   bool Loaded = false;
+  // Whether the load read all that the tag holds.
+  LoadReport Report;
   // Shows "WM/SharedUserRating" on a scale up to 255; the file's ends at 99.
   bool NormalizeRatingTo255 = false;
 

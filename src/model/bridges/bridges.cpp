@@ -27,6 +27,8 @@ void TTags::LoadFormatTags(TTagType format) {
 }
 
 Result TTags::SaveFormatTag(TTagType format, const Destination& destination) {
+  // The unified values stay out of a codec object whose save would be refused.
+  if (const Result refusal = RefusalToSave(format, destination); refusal != Result::Ok) return refusal;
   if (IsFormat(format)) BridgeOf(format).store(*this);
   return SaveCodec(format, destination);
 }
