@@ -13,7 +13,7 @@ constexpr uint32_t kIsHeaderFlag = 1U << 29;
 constexpr int64_t kLargestPadding = 1 << 20;
 
 std::optional<APEFooter> ReadHeaderOrFooter(TStream& stream, int64_t offset) {
-  HeaderReader<kAPEFooterSize> in(stream, offset);
+  ZeroFilledHeaderReader<kAPEFooterSize> in(stream, offset);
   if (!in.Accept(kAPEPreamble)) return std::nullopt;
   return APEFooter{offset, in.U32LE(), in.U32LE(), in.U32LE(), in.U32LE(), in.U64LE()};
 }
@@ -59,7 +59,7 @@ APEPlace FindAPEPlace(TStream& stream) {
 }
 
 std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset) {
-  HeaderReader<8> in(stream, offset);
+  ZeroFilledHeaderReader<8> in(stream, offset);
   const uint32_t valueSize = in.U32LE();
   const uint32_t flags = in.U32LE();
   if (offset < 0 || valueSize > footer.size) return std::nullopt;

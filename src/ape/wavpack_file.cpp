@@ -41,7 +41,7 @@ struct Block {
 };
 
 Block ReadBlock(TStream& stream, int64_t offset) {
-  HeaderReader<kBlockHeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kBlockHeaderSize> in(stream, offset);
   Block block{offset + kBlockHeaderSize};
   in.Skip(kMarker.size());
   const int64_t size = in.U32LE();
@@ -78,7 +78,7 @@ SubBlock ReadSubBlock(TStream& stream, int64_t offset) {
   constexpr uint8_t kIDMask = 0x3F;
   constexpr uint8_t kOddSize = 0x40;
   constexpr uint8_t kLongSize = 0x80;
-  HeaderReader<4> in(stream, offset);
+  ZeroFilledHeaderReader<4> in(stream, offset);
   const uint8_t id = in.U8();
   int64_t words = in.U8();
   if ((id & kLongSize) != 0) words |= in.U16LE() << 8;
@@ -231,7 +231,7 @@ void TWAVPackfile::ReadVersion3Format(TStream& stream, const Chunk& chunk) {
 }
 
 void TWAVPackfile::ReadVersion3Header(TStream& stream, const Chunk& chunk) {
-  HeaderReader<20> in(stream, chunk.body);
+  ZeroFilledHeaderReader<20> in(stream, chunk.body);
   if (!in.Accept(kMarker)) return;
   const uint32_t headerSize = in.U32LE();
   version_ = in.U16LE();

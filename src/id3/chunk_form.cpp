@@ -19,7 +19,7 @@ constexpr int kMostGarbledHeaders = 32;
 
 bool HasAudioFormHeader(TStream& stream, ChunkDialect dialect) {
   const Chunk form = ReadChunk(stream, dialect, 0);
-  const FourCC type = HeaderReader<4>(stream, form.body).ID();
+  const FourCC type = ZeroFilledHeaderReader<4>(stream, form.body).ID();
   if (dialect == ChunkDialect::AIFF) return form.id == "FORM" && (type == "AIFF" || type == "AIFC");
   if (dialect == ChunkDialect::DSDIFF) return form.id == "FRM8" && type == "DSD ";
   return form.id == (dialect == ChunkDialect::RIFF ? "RIFF" : "RF64") && type == "WAVE";
@@ -112,7 +112,7 @@ Chunk ChunkForm::RequireTag() const {
 int64_t ChunkForm::StoredEnd(const Chunk& chunk) const {
   const int64_t bodyEnd = chunk.body + chunk.size;
   const bool unpadded =
-      bodyEnd == stream_.Size() || (bodyEnd == declaredEnd_ && HeaderReader<1>(stream_, bodyEnd).U8() != 0);
+      bodyEnd == stream_.Size() || (bodyEnd == declaredEnd_ && ZeroFilledHeaderReader<1>(stream_, bodyEnd).U8() != 0);
   return unpadded ? bodyEnd : chunk.End();
 }
 

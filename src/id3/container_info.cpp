@@ -22,7 +22,7 @@ double ReadSampleRate(ByteReader& in) try {
 }
 
 TAIFFInformation ReadCommonChunk(TStream& stream, const Chunk& chunk) {
-  HeaderReader<23 + 255> in(stream, chunk.body);
+  ZeroFilledHeaderReader<23 + 255> in(stream, chunk.body);
   TAIFFInformation info{in.U16BE(), in.U32BE(), in.U16BE(), ReadSampleRate(in)};
   if (stream.Matches(8, "AIFC")) {
     info.CompressionID = in.ID().ToText();
@@ -32,7 +32,7 @@ TAIFFInformation ReadCommonChunk(TStream& stream, const Chunk& chunk) {
 }
 
 std::u16string ReadDFFVersion(TStream& stream, const Chunk& chunk) {
-  HeaderReader<2> in(stream, chunk.body);
+  ZeroFilledHeaderReader<2> in(stream, chunk.body);
   const uint8_t major = in.U8();
   const uint8_t minor = in.U8();
   return major == 1 && (minor == 0 || (minor >= 3 && minor <= 5)) ? u"1." + ToDecimal(minor) : u"";
@@ -47,7 +47,7 @@ void ReadDFFProperties(TStream& stream, const Chunk& properties, TDFFInfo& info)
   if (!stream.Matches(properties.body, "SND ")) return;
   int left = 5;
   for (const Chunk& chunk : Chunks(stream, ChunkDialect::DSDIFF, properties.body + sizeof(FourCC), properties.End())) {
-    HeaderReader<4> in(stream, chunk.body);
+    ZeroFilledHeaderReader<4> in(stream, chunk.body);
     if (chunk.id == "FS  ") {
       info.SampleRate = in.U32BE();
     } else if (chunk.id == "CHNL") {
@@ -79,7 +79,7 @@ void ReadDSTSound(TStream& stream, const Chunk& sound, TDFFInfo& info) {
   info.SoundDataLength = sound.size;
   const Chunk frames = ReadChunk(stream, ChunkDialect::DSDIFF, sound.body);
   if (frames.id != "FRTE") return;
-  HeaderReader<6> in(stream, frames.body);
+  ZeroFilledHeaderReader<6> in(stream, frames.body);
   info.DSTFramesCount = in.U32BE();
   info.DSTFramesRate = in.U16BE();
   SetDFFPlayTime(info, Quotient(info.DSTFramesCount, info.DSTFramesRate));
@@ -139,7 +139,7 @@ int32_t TDSFInfo::BitRate() const {
 std::optional<TDSFInfo> ReadDSFFormat(TStream& stream) {
   const auto body = FindDSFFormat(stream);
   if (!body) return std::nullopt;
-  HeaderReader<36> in(stream, *body);
+  ZeroFilledHeaderReader<36> in(stream, *body);
   TDSFInfo info;
   info.FormatVersion = in.U32LE();
   info.FormatID = in.U32LE();

@@ -17,7 +17,9 @@ constexpr int64_t kHeaderSize = 28;
 // An ID and a size, which counts these bytes too.
 constexpr int64_t kChunkHeaderSize = 12;
 
-int64_t ReadNumber(TStream& stream, int64_t offset) { return BoundedSize(HeaderReader<8>(stream, offset).U64LE()); }
+int64_t ReadNumber(TStream& stream, int64_t offset) {
+  return BoundedSize(ZeroFilledHeaderReader<8>(stream, offset).U64LE());
+}
 
 int64_t ChunkEnd(TStream& stream, int64_t offset) { return offset + ReadNumber(stream, offset + sizeof(FourCC)); }
 

@@ -46,7 +46,7 @@ ID3v2Result Resize(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
 }  // namespace
 
 TSourceFileType DetectID3v2Container(TStream& stream) {
-  HeaderReader<16> in(stream, 0);
+  ZeroFilledHeaderReader<16> in(stream, 0);
   const FourCC id = in.ID();
   if (id == "RIFF") return sftWAVE;
   if (id == "RF64") return sftRF64;

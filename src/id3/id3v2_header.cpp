@@ -19,7 +19,7 @@ uint32_t GetID3v2TagSizeFromMemory(const void* address) {
 int64_t ReadID3v2TagExtent(TStream& stream, int64_t offset) {
   const int64_t size = ReadID3v2TagSize(stream, offset);
   if (size == 0) return 0;
-  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
   if (!in.Accept("ID3\4")) return size;
   in.Skip(1);  // Revision.
   const bool hasFooter = (in.U8() & kID3v2FooterFlag) != 0 && stream.Matches(offset + size, "3DI") &&
@@ -35,7 +35,7 @@ std::optional<int64_t> SearchID3v2Header(TStream& stream, int64_t offset, uint32
 }
 
 int64_t TID3v2ExtendedHeader3::Load(TStream& stream, int64_t offset, int64_t tagEnd) {
-  HeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  ZeroFilledHeaderReader<kExtendedHeaderStartSize> in(stream, offset);
   Size = CodedSize = in.U32BE();
   Flags = in.U16BE();
   CRCPresent = (Flags & 0x8000) != 0;
@@ -47,7 +47,7 @@ int64_t TID3v2ExtendedHeader3::Load(TStream& stream, int64_t offset, int64_t tag
 }
 
 int64_t TID3v2ExtendedHeader4::Load(TStream& stream, int64_t offset) {
-  HeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  ZeroFilledHeaderReader<kExtendedHeaderStartSize> in(stream, offset);
   Size = DecodeSyncSafeInteger(in.Peek().first(4));
   CodedSize = in.U32BE();
   FlagBytes = in.U8();

@@ -38,7 +38,7 @@ enum class Landing { Garbage, Padding, Frame };
 // What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
 Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
   if (offset > end) return Landing::Garbage;
-  HeaderReader<kFrameHeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kFrameHeaderSize> in(stream, offset);
   const ByteView next = in.Peek().first(std::min(kFrameHeaderSize, end - offset));
   if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
   const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
@@ -56,7 +56,7 @@ bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
 // Nothing at padding, at garbage and at the end.
 std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
   if (offset >= end) return std::nullopt;
-  HeaderReader<kFrameHeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kFrameHeaderSize> in(stream, offset);
   FrameHeader header;
   if (version == 2) {
     std::ranges::copy(in.Take(3), header.id.bytes.begin());
@@ -77,7 +77,7 @@ std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int6
 // Decodes the flags and reads the fields that they announce; returns how many bytes those take.
 size_t ReadFlagFields(TID3v2Frame& frame, TStream& stream, int64_t offset, uint8_t version) {
   if (frame.Flags == 0) return 0;
-  HeaderReader<6> in(stream, offset);
+  ZeroFilledHeaderReader<6> in(stream, offset);
   if (version == 3) {
     frame.DecodeFlags3();
     if (frame.Compressed) frame.DataLengthIndicatorValue = in.U32BE();
@@ -104,7 +104,9 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
 }
 
 // Some writers set the flag and write no extended header.
-bool StartsWithFrame(TStream& stream, int64_t offset) { return IsValidFrameID(HeaderReader<4>(stream, offset).ID()); }
+bool StartsWithFrame(TStream& stream, int64_t offset) {
+  return IsValidFrameID(ZeroFilledHeaderReader<4>(stream, offset).ID());
+}
 
 // How well the bytes behind a tag's header read as frames, the weightiest sign first: whether only padding is left,
 // the number of frames, and whether the last one is a picture that does not end in a zero, which may be padding.
@@ -173,7 +175,7 @@ std::optional<int64_t> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
 }
 
 ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
-  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
   if (!in.Accept("ID3")) return ID3v2Result::NoTag;
   MajorVersion = in.U8();
   MinorVersion = in.U8();

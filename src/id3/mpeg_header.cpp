@@ -52,7 +52,7 @@ int64_t SideInformationSize(const TMPEGHeader& header) {
 }
 
 bool ReadXingHeader(TStream& stream, TMPEGHeader& header) {
-  HeaderReader<120> in(stream, header.Position + kHeaderSize + SideInformationSize(header));
+  ZeroFilledHeaderReader<120> in(stream, header.Position + kHeaderSize + SideInformationSize(header));
   const FourCC id = in.ID();
   header.HasXing = id == "Xing";
   header.HasInfo = id == "Info";
@@ -66,7 +66,7 @@ bool ReadXingHeader(TStream& stream, TMPEGHeader& header) {
 }
 
 bool ReadVBRIHeader(TStream& stream, TMPEGHeader& header) {
-  HeaderReader<18> in(stream, header.Position + kVBRIOffset);
+  ZeroFilledHeaderReader<18> in(stream, header.Position + kVBRIOffset);
   if (!in.Accept("VBRI")) return false;
   in.Skip(4);  // Version and delay.
   header.Quality = in.U16BE();
@@ -89,7 +89,7 @@ int32_t TMPEGHeader::SamplesPerFrame() const {
 }
 
 TMPEGHeader DecodeMPEGHeader(TStream& stream, int64_t offset) {
-  TMPEGHeader header{offset, HeaderReader<kHeaderSize>(stream, offset).U32BE()};
+  TMPEGHeader header{offset, ZeroFilledHeaderReader<kHeaderSize>(stream, offset).U32BE()};
   const auto bits = [&](int lowest, int count) { return header.Header >> lowest & ((1U << count) - 1); };
   header.Version = kVersions[bits(19, 2)];
   header.Layer = kLayers[bits(17, 2)];

@@ -90,7 +90,7 @@ bool IsMusepack(TStream& stream, uint32_t start) {
 // Leaves the stream at the frame header.
 bool FindMPEGSync(TStream& stream, int64_t start) {
   constexpr uint8_t kSecondBytes[] = {0xF2, 0xF3, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xE3};
-  HeaderReader<2 * kMPEGSearchSteps> in(stream, start);
+  ZeroFilledHeaderReader<2 * kMPEGSearchSteps> in(stream, start);
   for (int step = 0; step < kMPEGSearchSteps; ++step) {
     if (in.U8() != 0xFF || std::ranges::count(kSecondBytes, in.U8()) == 0) continue;
     stream.SetPosition(start + static_cast<int64_t>(in.Position()) - 2);

@@ -14,7 +14,7 @@ constexpr uint32_t kLargeSizeFollows = 1;
 
 // With `end` at the end of the parent.
 MP4AtomHeader ReadFields(TStream& stream, const MP4AtomHeader& parent, int64_t offset) {
-  HeaderReader<2 * kAtomHeaderSize> header(stream, offset);
+  ZeroFilledHeaderReader<2 * kAtomHeaderSize> header(stream, offset);
   auto in = ByteReader::ZeroFilled(header.Take(std::min<int64_t>(header.Left(), parent.end - offset)));
   MP4AtomHeader atom{.offset = offset, .body = offset + kAtomHeaderSize, .end = parent.end, .declaredSize = in.U32BE()};
   atom.id = in.ID();
@@ -42,7 +42,7 @@ MP4AtomHeader MP4AtomHeader::After(int64_t count) const {
 
 MP4AtomHeader WholeMP4File(TStream& stream) { return {.end = stream.Size(), .isWholeFile = true}; }
 
-bool IsMP4Stream(TStream& stream) { return HeaderReader<4>(stream, 4).ID() == "ftyp"; }
+bool IsMP4Stream(TStream& stream) { return ZeroFilledHeaderReader<4>(stream, 4).ID() == "ftyp"; }
 
 std::optional<MP4AtomHeader> ReadAtomHeader(TStream& stream, const MP4AtomHeader& parent, int64_t offset,
                                             AtomCheck check) {

@@ -103,18 +103,36 @@ class ByteReader {
   bool zeroFilled_ = false;
 };
 
-// A reader over its own copy of `Size` bytes of a stream, for headers: what lies beyond the stream's end is zeros.
+// A reader over its own copy of up to `Size` bytes of a stream, for headers. A header that the stream's end cuts
+// short is a short read: taking what is not there raises EStreamError, as in any ByteReader, and Whole() tells it.
 //
 //   HeaderReader<8> in(stream, offset);
 template <size_t Size>
 class HeaderReader : private std::array<uint8_t, Size>, public ByteReader {
  public:
-  HeaderReader(TStream& stream, int64_t offset)
-      : std::array<uint8_t, Size>{}, ByteReader(ByteView(this->data(), Size)) {
-    stream.ReadAt(offset, {this->data(), Size});
-  }
+  HeaderReader(TStream& stream, int64_t offset) : HeaderReader(stream, offset, false) {}
   HeaderReader(const HeaderReader&) = delete;
   HeaderReader& operator=(const HeaderReader&) = delete;
+
+  // All `Size` bytes were there.
+  bool Whole() const { return read_ == Size; }
+
+ protected:
+  HeaderReader(TStream& stream, int64_t offset, bool zeroFilled)
+      : std::array<uint8_t, Size>{}, ByteReader(ByteView(this->data(), Size)) {
+    read_ = stream.ReadAt(offset, {this->data(), Size});
+    if (!zeroFilled) static_cast<ByteReader&>(*this) = ByteReader(ByteView(this->data(), read_));
+  }
+
+ private:
+  size_t read_ = 0;
+};
+
+// For a header whose missing bytes the format itself counts as zeros. Whole() still tells a short read.
+template <size_t Size>
+class ZeroFilledHeaderReader : public HeaderReader<Size> {
+ public:
+  ZeroFilledHeaderReader(TStream& stream, int64_t offset) : HeaderReader<Size>(stream, offset, true) {}
 };
 
 }  // namespace quendra

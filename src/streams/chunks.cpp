@@ -23,7 +23,7 @@ bool ChunksEndInside(TStream& stream, ChunkDialect dialect, int64_t formEnd) {
 }  // namespace
 
 Chunk ReadChunk(TStream& stream, ChunkDialect dialect, int64_t offset) {
-  HeaderReader<12> in(stream, offset);
+  ZeroFilledHeaderReader<12> in(stream, offset);
   Chunk chunk{in.ID(), offset, offset + ChunkHeaderSize(dialect)};
   if (dialect == ChunkDialect::DSDIFF) {
     chunk.size = BoundedSize(in.U64BE());
@@ -65,7 +65,7 @@ std::optional<Ds64> ReadDs64(TStream& stream) {
   constexpr int64_t kNumbersSize = 24;
   const Chunk chunk = ReadChunk(stream, ChunkDialect::RF64, FirstChunkOffset(ChunkDialect::RF64));
   if (chunk.id != "ds64" || chunk.size < kNumbersSize) return std::nullopt;
-  HeaderReader<kNumbersSize> in(stream, chunk.body);
+  ZeroFilledHeaderReader<kNumbersSize> in(stream, chunk.body);
   return Ds64{chunk, BoundedSize(in.U64LE()), BoundedSize(in.U64LE()), BoundedSize(in.U64LE())};
 }
 

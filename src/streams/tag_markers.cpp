@@ -8,7 +8,7 @@ namespace {
 
 bool AtomsFillStream(TStream& stream) {
   for (int64_t offset = 0; offset < stream.Size();) {
-    HeaderReader<16> in(stream, offset);
+    ZeroFilledHeaderReader<16> in(stream, offset);
     uint64_t size = in.U32BE();
     in.Skip(sizeof(FourCC));
     if (size == 1) size = in.U64BE();
@@ -26,7 +26,7 @@ bool ContainerFillsStream(TStream& stream) {
     const int64_t end = form.body + (ds64 ? ds64->riffSize : form.size);
     return end == stream.Size() || end + end % 2 == stream.Size();
   };
-  HeaderReader<20> in(stream, 0);
+  ZeroFilledHeaderReader<20> in(stream, 0);
   const FourCC marker = in.ID();
   if (marker == "RIFF") return formFills(ChunkDialect::RIFF);
   if (marker == "RF64") return formFills(ChunkDialect::RF64);
@@ -40,7 +40,7 @@ bool ContainerFillsStream(TStream& stream) {
 }  // namespace
 
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset) {
-  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
   if (!in.Accept("ID3")) return 0;
   in.Skip(3);  // Version and flags.
   return in.SyncSafe() + kID3v2HeaderSize;

@@ -36,14 +36,14 @@ FlacResult TFlacTag::ParseStream(TStream& stream, bool buffered, bool readTagDat
   MaybeBuffered source(stream, buffered);
   layout_.fileSize = source->Size();
   layout_.start = GetLeadingID3v2Size(*source);
-  HeaderReader<4> marker(*source, layout_.start);
+  ZeroFilledHeaderReader<4> marker(*source, layout_.start);
   if (marker.Accept(kStreamMarker)) return ParseNativeFlac(*source, readTagData);
   if (marker.ID() == kOggCapturePattern) return ParseOggFlac(*source, readTagData);
   return FlacResult::NotFlac;
 }
 
 FlacResult TFlacTag::ParseNativeFlac(TStream& stream, bool readTagData) {
-  HeaderReader<kFlacHeaderSize> in(stream, layout_.start);
+  ZeroFilledHeaderReader<kFlacHeaderSize> in(stream, layout_.start);
   in.Skip(kStreamMarker.size());
   StreamType = fstNativeFlac;
   layout_.info = FlacStreamInfo::Read(in);
@@ -56,7 +56,7 @@ FlacResult TFlacTag::ParseNativeFlac(TStream& stream, bool readTagData) {
 }
 
 FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
-  HeaderReader<kOggFlacHeaderSize> in(stream, layout_.start + kOggFirstPacketOffset);
+  ZeroFilledHeaderReader<kOggFlacHeaderSize> in(stream, layout_.start + kOggFirstPacketOffset);
   const uint8_t packetType = in.U8();
   const FourCC signature = in.ID();
   if (in.U8() != kOggFlacMajorVersion) return FlacResult::UnsupportedVersion;

@@ -18,7 +18,7 @@ constexpr struct {
 constexpr int kPagesSearched = 19;
 
 TOggFormat CommentFormat(TStream& stream, const OggPage& page, int pagesBefore) {
-  HeaderReader<8> in(stream, page.body);
+  ZeroFilledHeaderReader<8> in(stream, page.body);
   for (const auto& [format, magic, maxPagesBefore] : kCommentPackets)
     if (pagesBefore <= maxPagesBefore && page.end - page.body >= std::ssize(magic) && in.Accept(magic)) return format;
   return ofUnknown;
@@ -27,7 +27,7 @@ TOggFormat CommentFormat(TStream& stream, const OggPage& page, int pagesBefore) 
 }  // namespace
 
 TOpusHeader TOpusHeader::Read(TStream& stream, int64_t offset) {
-  HeaderReader<19> in(stream, offset);
+  ZeroFilledHeaderReader<19> in(stream, offset);
   in.Skip(kOpusIdMagic.size());
   TOpusHeader header;
   header.BitstreamVersion = in.U8();
@@ -46,7 +46,7 @@ Bytes TOpusHeader::Build() const {
 }
 
 TVorbisHeader TVorbisHeader::Read(TStream& stream, int64_t offset) {
-  HeaderReader<30> in(stream, offset);
+  ZeroFilledHeaderReader<30> in(stream, offset);
   in.Skip(kVorbisIdMagic.size());
   TVorbisHeader header;
   header.BitstreamVersion = in.Array<4>();

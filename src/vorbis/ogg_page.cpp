@@ -40,7 +40,7 @@ TOggHeader ParseOggHeader(ByteView bytes) {
 }
 
 TOggHeader ReadOggHeader(TStream& stream, int64_t offset) {
-  return ParseOggHeader(HeaderReader<kOggFixedHeaderSize + kOggMaxSegments>(stream, offset).Peek());
+  return ParseOggHeader(ZeroFilledHeaderReader<kOggFixedHeaderSize + kOggMaxSegments>(stream, offset).Peek());
 }
 
 std::optional<OggPage> ReadOggPage(TStream& stream, int64_t offset) {

@@ -39,7 +39,8 @@ void NoteChunk(TStream& stream, const Chunk& chunk, WaveLayout& layout) {
 
 void TakeIntoForm(TStream& stream, const Chunk& chunk, WaveLayout& layout) {
   layout.chunksEnd = chunk.End();
-  if (chunk.size % 2 != 0 && HeaderReader<1>(stream, chunk.End() - 1).U8() != 0) layout.hasForeignPadByte = true;
+  if (chunk.size % 2 != 0 && ZeroFilledHeaderReader<1>(stream, chunk.End() - 1).U8() != 0)
+    layout.hasForeignPadByte = true;
 }
 
 // Returns where the chunks end, inside the form or behind it.
@@ -83,7 +84,7 @@ const Chunk* WaveLayout::FindTagChunk(FourCC id) const {
 }
 
 std::optional<ChunkDialect> PeekWaveDialect(TStream& stream) {
-  HeaderReader<12> in(stream, 0);
+  ZeroFilledHeaderReader<12> in(stream, 0);
   const FourCC marker = in.ID();
   in.Skip(sizeof(uint32_t));
   if (in.ID() != "WAVE") return std::nullopt;

@@ -45,7 +45,7 @@ class AsfReader {
 
  private:
   template <size_t Size>
-  HeaderReader<Size> Field() {
+  ZeroFilledHeaderReader<Size> Field() {
     return {stream_, Skip(Size).offset};
   }
 
