@@ -1,6 +1,9 @@
 #include "vorbis/comment_list.h"
 
+#include <algorithm>
+
 #include "streams/byte_reader.h"
+#include "streams/limits.h"
 #include "streams/text.h"
 
 namespace quendra {
@@ -29,13 +32,22 @@ VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negati
   try {
     list.vendor = TakeString(in, negativeLength);
     list.declaredCount = static_cast<int32_t>(in.U32LE());
-    for (int32_t i = 0; i < list.declaredCount; ++i)
+    for (int32_t i = 0; i < list.declaredCount; ++i) {
+      if (std::ssize(list.fields) == kMaxFieldsInTag) {
+        list.stop = LoadStop::TooMany;
+        return list;
+      }
       if (const auto field = VorbisField::Split(TakeString(in, negativeLength))) list.fields.push_back(*field);
+    }
     list.rest = in.TakeRest();
   } catch (const EStreamError&) {
-    list.damaged = true;
+    list.stop = LoadStop::Damaged;
   }
   return list;
+}
+
+bool IsVorbisFieldName(std::u16string_view name) {
+  return !name.empty() && std::ranges::all_of(name, [](char16_t c) { return c >= 0x20 && c <= 0x7D && c != u'='; });
 }
 
 void PutVorbisListHead(ByteWriter& out, std::u16string_view vendor, size_t fieldCount) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "streams/byte_writer.h"
+#include "streams/load_report.h"
 
 namespace quendra {
 
@@ -31,9 +32,12 @@ struct VorbisCommentList {
   std::vector<VorbisField> fields;
   // What follows the last field.
   ByteView rest;
-  // A length runs past the end. What stands before it has been read.
-  bool damaged = false;
+  // Damaged where a length runs past the end, TooMany at the limit of fields. What stands before has been read.
+  LoadStop stop = LoadStop::None;
 };
+
+// The rule of the Vorbis comment format and RFC 7845: at least one byte, each from 0x20 to 0x7D, and no '='.
+bool IsVorbisFieldName(std::u16string_view name);
 
 // A list is written as its head, followed by as many fields as that announces.
 void PutVorbisListHead(ByteWriter& out, std::u16string_view vendor, size_t fieldCount);

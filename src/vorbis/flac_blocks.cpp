@@ -41,7 +41,7 @@ bool FlacStreamInfo::IsRegular() const { return header.type == kFlacStreamInfo &
 std::optional<FlacBlock> FlacBlockSource::BlockAt(int64_t offset) {
   const int64_t body = offset + kFlacBlockHeaderSize;
   if (!Reach(body)) return std::nullopt;
-  ZeroFilledHeaderReader<kFlacBlockHeaderSize> in(data_, offset);
+  HeaderReader<kFlacBlockHeaderSize> in(data_, offset);
   return FlacBlock{TMetaDataBlockHeader::Read(in), body};
 }
 

@@ -12,7 +12,14 @@
 
 namespace quendra {
 
-enum FlacBlockType : int32_t { kFlacStreamInfo = 0, kFlacPadding = 1, kFlacVorbisComment = 4, kFlacPicture = 6 };
+// RFC 9639 reserves the types from 7 to 126, which a reader skips by their length, and forbids 127.
+enum FlacBlockType : int32_t {
+  kFlacStreamInfo = 0,
+  kFlacPadding = 1,
+  kFlacVorbisComment = 4,
+  kFlacPicture = 6,
+  kFlacForbidden = 127
+};
 
 inline constexpr int64_t kFlacBlockHeaderSize = 4;
 inline constexpr int64_t kFlacMaxBlockSize = (1 << 24) - 1;

@@ -1,5 +1,6 @@
 // The walk over the metadata blocks of a native FLAC or Ogg FLAC stream.
 #include <algorithm>
+#include <new>
 
 #include "streams/buffered_stream.h"
 #include "streams/tag_markers.h"
@@ -25,8 +26,14 @@ FlacResult TFlacTag::LoadFromFile(std::u16string_view fileName, bool buffered) {
 
 FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
-  return ParseStream(stream, buffered, true);
+  const FlacResult result = ParseStream(stream, buffered, true);
+  Report = layout_.report;
+  return result;
+} catch (const std::bad_alloc&) {
+  Report.Stop(LoadStop::OutOfMemory);
+  return FlacResult::Unexpected;
 } catch (const std::exception&) {
+  Report.Stop(LoadStop::Damaged);
   return FlacResult::Unexpected;
 }
 
@@ -36,14 +43,16 @@ FlacResult TFlacTag::ParseStream(TStream& stream, bool buffered, bool readTagDat
   MaybeBuffered source(stream, buffered);
   layout_.fileSize = source->Size();
   layout_.start = GetLeadingID3v2Size(*source);
-  ZeroFilledHeaderReader<4> marker(*source, layout_.start);
+  HeaderReader<4> marker(*source, layout_.start);
+  if (!marker.Whole()) return FlacResult::NotFlac;
   if (marker.Accept(kStreamMarker)) return ParseNativeFlac(*source, readTagData);
   if (marker.ID() == kOggCapturePattern) return ParseOggFlac(*source, readTagData);
   return FlacResult::NotFlac;
 }
 
 FlacResult TFlacTag::ParseNativeFlac(TStream& stream, bool readTagData) {
-  ZeroFilledHeaderReader<kFlacHeaderSize> in(stream, layout_.start);
+  // Raises where the stream ends inside STREAMINFO.
+  HeaderReader<kFlacHeaderSize> in(stream, layout_.start);
   in.Skip(kStreamMarker.size());
   StreamType = fstNativeFlac;
   layout_.info = FlacStreamInfo::Read(in);
@@ -56,7 +65,8 @@ FlacResult TFlacTag::ParseNativeFlac(TStream& stream, bool readTagData) {
 }
 
 FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
-  ZeroFilledHeaderReader<kOggFlacHeaderSize> in(stream, layout_.start + kOggFirstPacketOffset);
+  HeaderReader<kOggFlacHeaderSize> in(stream, layout_.start + kOggFirstPacketOffset);
+  if (!in.Whole()) return FlacResult::NotFlac;
   const uint8_t packetType = in.U8();
   const FourCC signature = in.ID();
   if (in.U8() != kOggFlacMajorVersion) return FlacResult::UnsupportedVersion;
@@ -80,14 +90,20 @@ FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
 
 // Returns where the last block ends; nothing when the walk stops before it.
 std::optional<int64_t> TFlacTag::WalkBlocks(FlacBlockSource& source, int64_t offset, bool readTagData) {
+  // Otherwise the next block does not stand where it is looked for.
+  if (!layout_.info.IsRegular()) layout_.report.Stop(LoadStop::Damaged);
   for (auto block = source.BlockAt(offset); block; block = source.BlockAt(block->End())) {
-    if (block->size > 0 && block->type > kFlacPicture) break;
+    if (block->type == kFlacForbidden) break;
+    // Padding has nothing to read, so that a last one that runs past the end still tells where the blocks end.
+    const bool whole = source.Holds(*block);
+    if (!whole && block->type != kFlacPadding) break;
     ReadBlock(source, *block, readTagData);
+    if (!whole) layout_.report.Stop(LoadStop::Damaged);
     if (!block->last) continue;
     Loaded = true;
-    layout_.complete = source.Holds(*block) && layout_.info.IsRegular();
     return block->End();
   }
+  layout_.report.Stop(LoadStop::Damaged);
   layout_.info.samples = 0;
   return std::nullopt;
 }
@@ -114,23 +130,24 @@ void TFlacTag::ReadBlock(FlacBlockSource& source, const FlacBlock& block, bool r
 
 void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
   const auto list = VorbisCommentList::Parse(body, VorbisCommentList::NegativeLength::Empty);
-  if (!list.vendor.empty()) VendorString = FromUTF8(list.vendor);
+  // The vendor string is direct at the boundary, and lives until it changes.
+  if (std::u16string vendor = FromUTF8(list.vendor); !vendor.empty() && vendor != VendorString)
+    VendorString = std::move(vendor);
   exists_ = list.declaredCount > 0;
-  if (readTagData) {
-    for (const VorbisField& field : list.fields) {
-      TVorbisComment& comment = AddTag(UpperCase(FromUTF8(field.name)));
-      comment.Stream = ToBytes(field.value);
-      comment.Format = vcfText;
-    }
+  // A save writes comments of its own in place of the target's, whatever their state.
+  if (!readTagData) return;
+  for (const VorbisField& field : list.fields) {
+    TVorbisComment& comment = AddTag(UpperCase(FromUTF8(field.name)));
+    comment.Stream = ToBytes(field.value);
+    comment.Format = vcfText;
   }
-  if (list.damaged) throw EStreamError("A comment runs past the end of its block.");
+  layout_.report.Stop(list.stop);
 }
 
+// A picture whose fields run past its block is kept as it is, and written back so.
 void TFlacTag::ReadPicture(Bytes body) {
   const int index = AddMetaDataCoverArt(std::move(body));
-  auto info = GetCoverArtInfoPointer(index);
-  if (!info) throw EStreamError("A picture runs past the end of its block.");
-  MetaBlocksCoverArts[index].CoverArtInfo = std::move(*info);
+  if (auto info = GetCoverArtInfoPointer(index)) MetaBlocksCoverArts[index].CoverArtInfo = std::move(*info);
 }
 
 }  // namespace quendra

@@ -19,8 +19,6 @@ std::u16string_view VendorOrDefault(std::u16string_view vendor) {
 
 bool IsWritten(const TVorbisComment& comment) { return comment.IsText() && !comment.Stream.empty(); }
 
-bool IsDamagedPicture(const TMetaData& block) { return !block.Data.empty() && !ParsePictureBlock(block.Data).Complete; }
-
 void AddBlockPacket(OggPageWriter& pages, int32_t type, ByteView body) {
   ByteWriter packet;
   PutFlacBlock(packet, type, body);
@@ -95,8 +93,6 @@ FlacResult TFlacTag::Save(std::u16string_view fileName, bool buffered) {
 }
 
 FlacResult TFlacTag::Save(SaveTarget& target, bool buffered) {
-  // A load ends at such a picture, so the comments and pictures behind it would be lost.
-  if (MetaBlocksCoverArts.Find(IsDamagedPicture) != nullptr) return FlacResult::Unexpected;
   if (!ReadTarget(target.Source(), buffered)) return FlacResult::Unexpected;
   if (VendorString.empty()) VendorString = VendorOrDefault({});
   target.Apply(PlanSave(target.Source()));
@@ -104,7 +100,7 @@ FlacResult TFlacTag::Save(SaveTarget& target, bool buffered) {
 }
 
 bool TFlacTag::ReadTarget(TStream& stream, bool buffered) {
-  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.complete;
+  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.report.Complete();
 }
 
 Splice TFlacTag::PlanSave(TStream& source) const {

@@ -102,8 +102,7 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   // Ok without Loaded says that the walk stopped early, at an unknown block type or the end of the stream.
   FlacResult LoadFromFile(std::u16string_view fileName, bool buffered);
   FlacResult LoadFromStream(TStream& stream, bool buffered);
-  // Reads the layout and the vendor string, and with `readTagData` adds the comments and pictures. Raises for a length
-  // that runs past the end.
+  // Reads the layout and the vendor string, and with `readTagData` adds the comments and pictures.
   FlacResult ParseStream(TStream& stream, bool buffered, bool readTagData);
 
   // A save reads the target's layout and other blocks anew, and takes its vendor string unless that is empty.
@@ -172,8 +171,9 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     int64_t metaBlocksSize = 0;
     bool paddingFragments = false;
     bool severalCommentBlocks = false;
-    // Every block is whole, up to the last one. Only then is it certain where the audio begins.
-    bool complete = false;
+    // Whether every block is whole, up to the last one; only then is it certain where the audio begins. And whether the
+    // comments were all read.
+    LoadReport report;
     OggPageRun oggPages;
   };
 

@@ -35,6 +35,12 @@ ByteView TrailerOf(TOggFormat format, ByteView rest) {
   return {std::ranges::find_if(rest, [](uint8_t byte) { return byte != 0; }), rest.end()};
 }
 
+// A Vorbis packet ends with its framing bit set. Without it the count has run out before the fields did, or the
+// packet is damaged otherwise; either way a save would drop what stands there. (Opus calls such bytes padding.)
+bool DropsData(TOggFormat format, ByteView rest) {
+  return format == ofVorbis && !rest.empty() && (rest.front() & 1) == 0;
+}
+
 int64_t SumOfPageBodies(TStream& stream, int64_t offset) {
   int64_t sum = 0;
   for (auto page = ReadOggPage(stream, offset); page; page = ReadOggPage(stream, page->end))
@@ -99,7 +105,10 @@ OggResult TOpusTag::ReadTag(ByteView packet) {
   const VorbisCommentList list = AdoptPacket(packet);
   Info.TagCount = list.declaredCount;
   for (const VorbisField& field : list.fields) AddField(field);
-  return list.damaged ? OggResult::Corrupt : OggResult::Ok;
+  Report.Stop(list.stop);
+  // What a save would drop behind the fields may be fields that the count left out.
+  if (list.stop == LoadStop::None && DropsData(Format, list.rest)) Report.Stop(LoadStop::Damaged);
+  return list.stop == LoadStop::Damaged ? OggResult::Corrupt : OggResult::Ok;
 }
 
 // Takes from a comment packet what a save keeps of it, which is everything but the fields.
@@ -107,7 +116,9 @@ VorbisCommentList TOpusTag::AdoptPacket(ByteView packet) {
   ByteReader in = ByteReader::ZeroFilled(packet);
   in.Skip(OggCommentMagic(Format).size());
   auto list = VorbisCommentList::Parse(in.TakeRest(), VorbisCommentList::NegativeLength::Damage);
-  if (!list.vendor.empty()) VendorString = FromUTF8(list.vendor);
+  // The vendor string is direct at the boundary, and lives until it changes.
+  if (std::u16string vendor = FromUTF8(list.vendor); !vendor.empty() && vendor != VendorString)
+    VendorString = std::move(vendor);
   packetTrailer_ = ToBytes(TrailerOf(Format, list.rest));
   return list;
 }

@@ -125,7 +125,8 @@ OggResult TOpusTag::Save(SaveTarget& target) {
   Format = found->format;
   OggPacketReader packets(source, found->page.offset, found->page.header.Serial);
   // A damaged packet is replaced like any other, unless neither its fields nor its pages tell where it ends.
-  if (AdoptPacket(packets.Next().value()).damaged && packets.WasInterrupted()) return OggResult::Unexpected;
+  if (AdoptPacket(packets.Next().value()).stop == LoadStop::Damaged && packets.WasInterrupted())
+    return OggResult::Unexpected;
   const OggPageRun old = packets.Run();
   target.Apply(ReplaceOggPages(source, old, PackComments(old)));
   return OggResult::Ok;

@@ -55,12 +55,11 @@ TEST(Flac, NeverSavesWhereTheStartOfTheAudioIsUncertain) {
       {"foreign", Noise(99), FlacResult::NotFlac},
       {"version 2", OggHead(1, 2), FlacResult::UnsupportedVersion},
       {"no tag", Head(kLast) + Audio(), FlacResult::NoTag},
-      {"unknown block", Native(Comments({}) + Block(7, {1}) + Padding(9)), FlacResult::Ok},
+      {"forbidden block", Native(Comments({}) + Block(127, {1}) + Padding(9)), FlacResult::Ok},
       {"no last block", Head() + Comments({}), FlacResult::Ok},
       {"long padding", Native(Comments({}) + Hex("81 00FFFF")), FlacResult::Ok, true},
-      {"long block", Native(Hex("82 00FFFF")), FlacResult::Unexpected},
-      {"long field", Native(Block(4 | kLast, Hex("00000000 01000000 09000000 'A=b'"))), FlacResult::Unexpected},
-      {"long picture", Native(Block(6, Hex("00000003")) + Comments({"A=b"}, kLast)), FlacResult::Unexpected},
+      {"long block", Native(Hex("82 00FFFF")), FlacResult::Ok},
+      {"cut in STREAMINFO", Slice(Head(), 0, 30), FlacResult::Ok},
       {"padding over a page of audio", OggHead(1) + Page({1}, Hex("81 00012E")) + Page({2}, Audio()), FlacResult::Ok,
        true},
   };
@@ -70,8 +69,47 @@ TEST(Flac, NeverSavesWhereTheStartOfTheAudioIsUncertain) {
     TFlacTag tag;
     EXPECT_EQ(tag.LoadFromStream(stream, false), load);
     EXPECT_EQ(tag.Loaded, loaded);
+    EXPECT_EQ(tag.Report.Complete(), load != FlacResult::Ok);
     EXPECT_EQ(tag.SaveToStream(stream, false), FlacResult::Unexpected);
     EXPECT_EQ(stream.Memory(), content);
+  }
+}
+
+TEST(Flac, ReportsCommentsThatItCouldNotReadAndKeepsOtherBlocks) {
+  const Bytes longField = Hex("01000000 'v' 02000000 03000000 'A=b' 09000000 'B=c'");
+  const struct {
+    const char* name;
+    Bytes blocks;
+    LoadStop stop;
+    int others;
+  } cases[] = {
+      {"long field", Block(4, longField) + Picture(3) + Padding(9), LoadStop::Damaged},
+      {"long picture", Block(6, Hex("00000003")) + Comments({"A=b"}) + Picture(3) + Padding(9), LoadStop::None},
+      {"reserved blocks", Comments({"A=b"}) + Block(7, {1}) + Picture(3) + Block(126 | kLast, {2}), LoadStop::None, 2},
+  };
+  for (const auto& [name, blocks, stop, others] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream(Native(blocks));
+    TFlacTag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream, false), FlacResult::Ok);
+    EXPECT_TRUE(tag.Loaded);
+    EXPECT_EQ(tag.Report.Why(), stop);
+    EXPECT_EQ(tag.ReadFrameByNameAsText(u"A"), u"b");
+    if (stop != LoadStop::None) continue;
+    // What the load did not understand is written back as it was.
+    const auto blocksOf = [](const TFlacTag& flac) {
+      std::vector<Bytes> bodies;
+      for (const auto* list : {&flac.MetaBlocksCoverArts, &flac.aMetaBlockOther})
+        for (const TMetaData& block : *list) bodies.push_back(block.Data);
+      return bodies;
+    };
+    const auto before = blocksOf(tag);
+    EXPECT_EQ(tag.aMetaBlockOther.Count(), others);
+    ASSERT_EQ(tag.SaveToStream(stream, false), FlacResult::Ok);
+    TFlacTag saved;
+    EXPECT_EQ(saved.LoadFromStream(stream, false), FlacResult::Ok);
+    EXPECT_TRUE(saved.Report.Complete());
+    EXPECT_EQ(blocksOf(saved), before);
   }
 }
 
