@@ -31,6 +31,9 @@ OggResult PrepareExistingFile(std::u16string_view fileName) {
   return ResetFileAttributes(fileName) ? OggResult::Ok : OggResult::CannotOpen;
 }
 
+// Damaged fields are removed as well as whole ones.
+bool LoadedForRemoval(OggResult load) { return load == OggResult::Ok || load == OggResult::Corrupt; }
+
 void KeepOnlyEncoder(TOpusTag& tag, int32_t paddingSize) {
   tag.Frames.DeleteIf([](const TOpusTagFrame& frame) { return frame.Name != kEncoderName; });
   tag.PaddingSizeToWrite = paddingSize;
@@ -157,14 +160,14 @@ OggPageWriter TOpusTag::PackComments(const OggPageRun& old) {
 
 OggResult RemoveOpusTagFromFile(std::u16string_view fileName, int32_t paddingSize) {
   TOpusTag tag;
-  if (tag.LoadFromFile(fileName) != OggResult::Ok) return OggResult::Unexpected;
+  if (!LoadedForRemoval(tag.LoadFromFile(fileName))) return OggResult::Unexpected;
   KeepOnlyEncoder(tag, paddingSize);
   return tag.SaveToFile(fileName);
 }
 
 OggResult RemoveOpusTagFromStream(TStream& stream, int32_t paddingSize) {
   TOpusTag tag;
-  if (tag.LoadFromStream(stream) != OggResult::Ok) return OggResult::Unexpected;
+  if (!LoadedForRemoval(tag.LoadFromStream(stream))) return OggResult::Unexpected;
   KeepOnlyEncoder(tag, paddingSize);
   return tag.SaveToStream(stream);
 }

@@ -141,6 +141,27 @@ TEST(AutomaticSave, DoesNotReplaceTagsThatCouldNotBeRead) {
   EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
 }
 
+TEST(AutomaticSave, DoesNotDropVorbisCommentsBehindDamage) {
+  for (const char* name : {"song.flac", "song.oga", "song.ogg", "song.opus"}) {
+    SCOPED_TRACE(name);
+    // The length of the second field runs past its block or packet.
+    Bytes content = Sample(name);
+    std::string text(AsChars(content));
+    std::ranges::transform(text, text.begin(), [](char c) { return std::toupper(c); });
+    const size_t artist = text.find("ARTIST=OLD ARTIST");
+    ASSERT_NE(artist, std::string::npos);
+    content[artist - 2] = 0x7F;
+    const TestFile song(name, content);
+    const auto tags = Load(song);
+    EXPECT_EQ(tags->FlacTag.ReadFrameByNameAsText(u"TITLE") + tags->OggVorbisAndOpusTag.ReadFrameByNameAsText(u"TITLE"),
+              u"Old title");
+    tags->SetTag(u"TITLE", u"New title");
+    EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
+    EXPECT_TRUE(song.Content() == content);
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+  }
+}
+
 TEST(AutomaticSave, DoesNotReplaceWMAAttributesThatCouldNotBeRead) {
   const TestFile song("song.wma", Slice(Sample("song.wma"), 0, 100));
   const auto tags = Load(song);
