@@ -4,6 +4,12 @@
 #include "id3/builders.h"
 #include "id3/frame_transforms.h"
 #include "model/model_support.h"
+#include "streams/limits.h"
+#include "vorbis/comment_list.h"
+#if __has_include(<sys/resource.h>)
+#include "support/posix/memory_limit.h"
+#define QUENDRA_CAN_LIMIT_MEMORY 1
+#endif
 
 namespace quendra {
 namespace {
@@ -106,6 +112,33 @@ TEST(Hostile, ManyPicturesCostAboutTheSameInEverySave) {
   tags.ParseCoverArts = false;
   EXPECT_LT(timeOfSave(ttID3v2), limit) << "Each picture is looked for among those that are there.";
 }
+
+#ifdef QUENDRA_CAN_LIMIT_MEMORY
+TEST(Hostile, TinyVorbisCommentsCostLittleAndStopAtTheLimit) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
+  // A block of 15 MiB of fields "A=b", behind the STREAMINFO of a real file.
+  const Bytes sample = Sample("song.flac");
+  TFlacTag layout;
+  TMemoryStream stream(sample);
+  ASSERT_EQ(layout.LoadFromStream(stream, false), FlacResult::Ok);
+  const int fields = (15 << 20) / 7;
+  ByteWriter block;
+  PutVorbisListHead(block, u"v", fields);
+  for (int field = 0; field < fields; ++field) block.U32LE(3).Put("A=b");
+  ByteWriter file;
+  file.Put(Slice(sample, 0, 42)).U8(0x84).U24BE(block.Size()).Put(block.View());
+  const TestFile song("song.flac", file.Put(Slice(sample, layout.AudioOffset())).Finish());
+  const int64_t tagBytesRead = std::ssize(block.View());
+
+  EXPECT_TRUE(RunsWithin(16 * tagBytesRead + (int64_t{32} << 20), [&] {
+    TTags tags;
+    tags.LoadFromFile(song.Name());
+    tags.SetTag(u"TITLE", u"New title");
+    return tags.FlacTag.Count() == kMaxFieldsInTag && tags.FlacTag.Report.Why() == LoadStop::TooMany &&
+           tags.SaveToFile(song.Name(), ttAutomatic) == Result::Corrupt;
+  }));
+}
+#endif
 
 }  // namespace
 }  // namespace quendra
