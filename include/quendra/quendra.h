@@ -571,11 +571,13 @@ QUENDRA_API QuendraBool Quendra_GetTagData(QuendraHandle handle, int32_t index, 
 QUENDRA_API QuendraBool Quendra_SetTagData(QuendraHandle handle, int32_t index, QuendraTagType tagType,
                                            const QuendraTagData* tagData);
 
-/* The vendor string of the FLAC or Ogg comments, direct. QUENDRA_TAG_AUTOMATIC gives that of the loaded one with the
- * higher priority, and null when neither is loaded. */
+/* The vendor string of the FLAC or Ogg comments, direct: valid until the vendor string changes, or the handle is
+ * loaded again or freed. QUENDRA_TAG_AUTOMATIC gives that of the loaded one with the higher priority, and null when
+ * neither is loaded. A save keeps the vendor string of the file that it writes, and the handle takes it from there. */
 QUENDRA_API const QuendraChar* Quendra_GetVendor(QuendraHandle handle, QuendraTagType tagType);
 
-/* QUENDRA_TAG_AUTOMATIC sets both. False for a format that has none. */
+/* QUENDRA_TAG_AUTOMATIC sets both. False for a format that has none. A save writes it only into a file whose
+ * comments have no vendor string of their own, or into a new one: every other file keeps its own. */
 QUENDRA_API QuendraBool Quendra_SetVendor(QuendraHandle handle, const QuendraChar* vendor, QuendraTagType tagType);
 
 /* ---- Pictures. ID3v1, WAV and "Xtra" have none. `index` counts the pictures of the tag type from 0. ------------- */

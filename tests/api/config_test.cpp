@@ -102,5 +102,22 @@ TEST(Vendor, ComesFromTheLoadedFormatThatStandsFirst) {
   EXPECT_EQ(vendor(QUENDRA_TAG_OPUS_VORBIS) + " " + vendor(QUENDRA_TAG_FLAC), "Both th");
 }
 
+TEST(Vendor, LivesThroughASaveAndIsTheFilesOwn) {
+  for (const char* name : {"song.flac", "song.oga", "song.ogg", "song.opus"}) {
+    SCOPED_TRACE(name);
+    const TestFile song = TestFile::FromSample(name);
+    const Handle tags(song);
+    const QuendraChar* vendor = Quendra_GetVendor(tags, kAuto);
+    const std::string own = Shown(vendor);
+    tags.Set("TITLE", "New title");
+    ASSERT_EQ(Quendra_Save(tags, Text(song), kAuto), QUENDRA_OK);
+    EXPECT_EQ(Shown(vendor), own);
+
+    Quendra_SetVendor(tags, Text("Mine"), kAuto);
+    ASSERT_EQ(Quendra_Save(tags, Text(song), kAuto), QUENDRA_OK);
+    EXPECT_EQ(Shown(Quendra_GetVendor(tags, kAuto)), own);
+  }
+}
+
 }  // namespace
 }  // namespace quendra
