@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "vorbis/comment_list.h"
 #include "wav/broadcast_fields.h"
 
 namespace quendra {
@@ -115,6 +116,20 @@ std::unique_ptr<TagAccess> NamedTagsOf(TTags& tags, Codec& codec) {
   return std::make_unique<NamedTags<Codec>>(tags, codec);
 }
 
+// FLAC and Ogg comments refuse a name that their format cannot hold.
+template <class Codec>
+class VorbisTags : public NamedTags<Codec> {
+ public:
+  using NamedTags<Codec>::NamedTags;
+  using typename NamedTags<Codec>::Text;
+
+  bool SetText(Text name, Text text) override { return IsVorbisFieldName(name) && NamedTags<Codec>::SetText(name, text); }
+  int AddText(Text name, Text text) override { return IsVorbisFieldName(name) ? NamedTags<Codec>::AddText(name, text) : -1; }
+  bool SetRaw(int index, RawInput&& input) override {
+    return IsVorbisFieldName(input.name) && NamedTags<Codec>::SetRaw(index, std::move(input));
+  }
+};
+
 // The fields of "bext" and "cart" are reached by name and plain text only; a record always means an INFO item.
 class WAVTags : public NamedTags<TWAVTag> {
  public:
@@ -164,7 +179,7 @@ std::unique_ptr<TagAccess> TagsOf(TTags& tags, QuendraTagType tagType) {
     case ttAPEv2:
       return NamedTagsOf(tags, tags.APEv2Tag);
     case ttFlac:
-      return NamedTagsOf(tags, tags.FlacTag);
+      return std::make_unique<VorbisTags<TFlacTag>>(tags, tags.FlacTag);
     case ttID3v1:
       return ID3v1TagsOf(tags);
     case ttID3v2:
@@ -172,7 +187,7 @@ std::unique_ptr<TagAccess> TagsOf(TTags& tags, QuendraTagType tagType) {
     case ttMP4:
       return MP4TagsOf(tags);
     case ttOpusVorbis:
-      return NamedTagsOf(tags, tags.OggVorbisAndOpusTag);
+      return std::make_unique<VorbisTags<TOpusTag>>(tags, tags.OggVorbisAndOpusTag);
     case ttWAV:
       return std::make_unique<WAVTags>(tags);
     case ttWMA:

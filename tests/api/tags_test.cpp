@@ -264,5 +264,31 @@ TEST(WAVTags, ReservedNamesReachTheBroadcastFields) {
   EXPECT_EQ(Quendra_TagCount(saved, type), 1);
 }
 
+TEST(VorbisTags, RefuseNamesThatTheFormatCannotHold) {
+  const TestFile file = TestFile::FromSample("song.opus");
+  const Handle tags(file);
+  for (const QuendraTagType type : {QUENDRA_TAG_FLAC, QUENDRA_TAG_OPUS_VORBIS}) {
+    for (const char* name : {"", "A=B", "Gr\u00F6\u00DFe", "A~", "A\tB"}) {
+      SCOPED_TRACE(name);
+      const int32_t count = Quendra_TagCount(tags, type);
+      EXPECT_EQ(tags.Set(name, "v", type), QUENDRA_FALSE);
+      EXPECT_EQ(Quendra_AddTag(tags, Text(name), Text("v"), type), -1);
+      const Text text(name);
+      const QuendraTagData raw{text, "v", 1, 1};
+      EXPECT_EQ(Quendra_SetTagData(tags, 0, type, &raw), QUENDRA_FALSE);
+      EXPECT_EQ(Quendra_TagCount(tags, type), count);
+    }
+    EXPECT_EQ(tags.Set(" !}", "v", type), QUENDRA_TRUE);
+  }
+  // Through the unified list such a name goes only where it can be held.
+  tags.Set("A=B", "v");
+  tags.Set("Gr\u00F6\u00DFe", "v");
+  tags.Set("TITLE", "New title");
+  ASSERT_EQ(Quendra_Save(tags, Text(file), QUENDRA_TAG_AUTOMATIC), QUENDRA_OK);
+  EXPECT_EQ(ProbeTag(file, "title") + ProbeTag(file, "A"), "New title");
+  const Handle saved(file);
+  EXPECT_EQ(saved.Get("A") + saved.Get("A=B"), "");
+}
+
 }  // namespace
 }  // namespace quendra

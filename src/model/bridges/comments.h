@@ -5,6 +5,7 @@
 
 #include "model/bridges/groups.h"
 #include "model/bridges/merge.h"
+#include "vorbis/comment_list.h"
 
 namespace quendra {
 
@@ -77,9 +78,10 @@ void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   });
 }
 
+// A name that the format cannot hold would be written as another one, or spoil the file.
 template <class Codec>
-void StoreComments(const TTags& tags, Codec& codec) {
-  StoreComments(tags, codec, [](const TTag& tag) { return !IsMisnamedIn(tag, u"="); });
+void StoreVorbisComments(const TTags& tags, Codec& codec) {
+  StoreComments(tags, codec, [](const TTag& tag) { return IsVorbisFieldName(tag.Name()); });
 }
 
 template <auto Codec>

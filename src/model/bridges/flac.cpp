@@ -28,7 +28,7 @@ void AddPicture(TFlacTag& codec, const TCoverArt& picture) {
 
 void SaveFlacTag(TTags& tags) {
   TFlacTag& codec = tags.FlacTag;
-  StoreComments(tags, codec);
+  StoreVorbisComments(tags, codec);
   StorePictures(tags, ttFlac,
                 {.read = [&] { return ReadPictures(codec); },
                  .deleteAll = [&] { codec.DeleteAllCoverArts(); },

@@ -31,7 +31,7 @@ void AddPicture(TOpusTag& codec, const TCoverArt& picture) {
 
 void SaveOggVorbisAndOpusTag(TTags& tags) {
   TOpusTag& codec = tags.OggVorbisAndOpusTag;
-  StoreComments(tags, codec);
+  StoreVorbisComments(tags, codec);
   StorePictures(tags, ttOpusVorbis,
                 {.read = [&] { return ReadPictures(codec); },
                  .deleteAll = [&] { codec.DeleteAllCoverArts(); },
