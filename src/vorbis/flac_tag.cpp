@@ -135,7 +135,9 @@ std::optional<TFlacTagCoverArtInfo> TFlacTag::GetCoverArtInfoPointer(int index) 
 
 bool TFlacTag::SetCoverArt(int index, ByteView picture, const TFlacTagCoverArtInfo& info) try {
   TMetaData* block = MetaBlocksCoverArts.At(index);
-  if (block == nullptr) return false;
+  // The MIME type is written in Latin-1, which would lose the rest.
+  const auto isLatin1 = [](char16_t c) { return c <= 0xFF; };
+  if (block == nullptr || !std::ranges::all_of(info.MIMEType, isLatin1)) return false;
   // As it is read, or a MIME type that is not ASCII would double with every save.
   Bytes body = BuildPictureBlock(info, picture, ToLatin1);
   block->CoverArtInfo = ParsePictureBlock(body, FromLatin1).Info;

@@ -157,6 +157,15 @@ TEST(OggFlac, FillsItsOldPagesOrRenumbersItsOwnStream) {
             OggHead(2) + other + now + Page({2}, Padding(20)) + other + Page({3}, Audio()));
 }
 
+TEST(Flac, RefusesAMIMETypeBeyondLatin1) {
+  TFlacTag tag;
+  const int index = tag.AddMetaDataCoverArt();
+  EXPECT_FALSE(tag.SetCoverArt(index, AsBytes("pic"), {3, u"image/\u0160"}));
+  EXPECT_TRUE(tag.MetaBlocksCoverArts[index].Data.empty());
+  ASSERT_TRUE(tag.SetCoverArt(index, AsBytes("pic"), {3, u"image/\u00EA"}));
+  EXPECT_EQ(tag.GetCoverArtInfo(index)->MIMEType, u"image/\u00EA");
+}
+
 TEST(Flac, RefusesABlockThatIsTooLargeButCutsPadding) {
   const Bytes content = Native(Comments({}, kLast));
   TMemoryStream stream(content);
