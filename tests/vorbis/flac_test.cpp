@@ -236,5 +236,27 @@ TEST(Flac, IsAcceptedByTheFormatsTools) {
   }
 }
 
+TEST(Flac, KeepsBlocksOfReservedTypes) {
+  const Bytes sample = Sample("song.flac");
+  const Bytes reserved = Block(100, Ascii("reserved"));
+  const TestFile song("song.flac", Slice(sample, 0, kFlacHeaderSize) + reserved + Slice(sample, kFlacHeaderSize));
+  RunTool(song, "flac -st \"$f\"");
+  const std::string audio = AudioDigest(song);
+  for (const bool rewrite : {false, true}) {
+    SCOPED_TRACE(rewrite);
+    TFlacTag tag;
+    ASSERT_EQ(tag.LoadFromFile(song.Name(), true), FlacResult::Ok);
+    EXPECT_TRUE(tag.Report.Complete());
+    EXPECT_EQ(tag.ReadFrameByNameAsText(u"ARTIST"), u"Old artist");
+    tag.SetTextFrameText(u"TITLE", u"New title");
+    tag.ForceReWrite = rewrite;
+    ASSERT_EQ(tag.SaveToFile(song.Name(), true), FlacResult::Ok);
+    RunTool(song, "flac -st \"$f\"");
+    EXPECT_EQ(ProbeTag(song, "title"), "New title");
+    EXPECT_EQ(AudioDigest(song), audio);
+    EXPECT_NE(AsChars(song.Content()).find(AsChars(reserved)), std::string_view::npos);
+  }
+}
+
 }  // namespace
 }  // namespace quendra
