@@ -79,7 +79,8 @@ FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
 
   // The mapping fixes the size of the first page.
   const int64_t secondPage = layout_.start + kOggFirstPacketOffset + kOggFlacHeaderSize;
-  OggPacketReader packets(stream, secondPage, ReadOggHeader(stream, layout_.start).Serial);
+  OggPageSource pages(stream);
+  OggPacketReader packets(pages, secondPage, ReadOggHeader(stream, layout_.start).Serial);
   FlacBlockSource blocks(packets);
   if (WalkBlocks(blocks, 0, readTagData)) {
     layout_.oggPages = packets.Run();

@@ -43,6 +43,25 @@ TOggHeader ReadOggHeader(TStream& stream, int64_t offset) {
   return ParseOggHeader(ZeroFilledHeaderReader<kOggFixedHeaderSize + kOggMaxSegments>(stream, offset).Peek());
 }
 
+void OggPageSource::SetSize(int64_t /*size*/) { throw EStreamError("The stream is read only."); }
+
+void OggPageSource::WriteAt(int64_t /*offset*/, ByteView /*bytes*/) { throw EStreamError("The stream is read only."); }
+
+size_t OggPageSource::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
+  const auto count = static_cast<int64_t>(buffer.size());
+  if (count >= kBlockSize) return stream_.ReadAt(offset, buffer);
+  if (offset < start_ || offset + count > start_ + std::ssize(block_)) {
+    block_.clear();  // In case the read raises.
+    Bytes block(std::clamp<int64_t>(Size() - offset, 0, kBlockSize));
+    block.resize(stream_.ReadAt(offset, block));
+    start_ = offset;
+    block_ = std::move(block);
+  }
+  const int64_t available = std::clamp<int64_t>(start_ + std::ssize(block_) - offset, 0, count);
+  std::copy_n(block_.begin() + (offset - start_), available, buffer.begin());
+  return static_cast<size_t>(available);
+}
+
 std::optional<OggPage> ReadOggPage(TStream& stream, int64_t offset) {
   const TOggHeader header = ReadOggHeader(stream, offset);
   const int64_t size = OggPageSize(header);

@@ -59,6 +59,24 @@ struct OggPage {
   int64_t end = 0;
 };
 
+// Reads another stream in large blocks, for walks that go a page at a time, and pages that are small. Read only.
+class OggPageSource : public TStream {
+ public:
+  static constexpr int64_t kBlockSize = 64 << 10;
+
+  explicit OggPageSource(TStream& stream) : stream_(stream) {}
+
+  int64_t Size() const override { return stream_.Size(); }
+  void SetSize(int64_t size) override;
+  size_t ReadAt(int64_t offset, std::span<uint8_t> buffer) override;
+  void WriteAt(int64_t offset, ByteView bytes) override;
+
+ private:
+  TStream& stream_;
+  int64_t start_ = 0;
+  Bytes block_;
+};
+
 // Reads the header alone. Nothing unless a whole page stands at `offset`.
 std::optional<OggPage> ReadOggPage(TStream& stream, int64_t offset);
 

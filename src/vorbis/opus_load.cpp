@@ -1,7 +1,6 @@
 // Loading the comments and the audio attributes of an Ogg Vorbis, Opus or Theora stream.
 #include <algorithm>
 
-#include "streams/buffered_stream.h"
 #include "streams/byte_reader.h"
 #include "streams/tag_markers.h"
 #include "vorbis/opus_tag.h"
@@ -65,8 +64,8 @@ OggResult TOpusTag::LoadFromFile(std::u16string_view fileName) {
 
 OggResult TOpusTag::LoadFromStream(TStream& stream) try {
   Clear();
-  TBufferedStream buffered(stream);
-  const OggResult result = GetInfo(buffered);
+  OggPageSource pages(stream);
+  const OggResult result = GetInfo(pages);
   Loaded = result == OggResult::Ok;
   return result;
 } catch (const std::exception&) {
