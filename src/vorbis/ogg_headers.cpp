@@ -18,7 +18,7 @@ constexpr struct {
 constexpr int kPagesSearched = 19;
 
 TOggFormat CommentFormat(TStream& stream, const OggPage& page, int pagesBefore) {
-  ZeroFilledHeaderReader<8> in(stream, page.body);
+  HeaderReader<8> in(stream, page.body);
   for (const auto& [format, magic, maxPagesBefore] : kCommentPackets)
     if (pagesBefore <= maxPagesBefore && page.end - page.body >= std::ssize(magic) && in.Accept(magic)) return format;
   return ofUnknown;
@@ -26,6 +26,8 @@ TOggFormat CommentFormat(TStream& stream, const OggPage& page, int pagesBefore) 
 
 }  // namespace
 
+// An identification header that the stream cuts short gives attributes of 0, which say "unknown"; the comments, which
+// stand on later pages, are not affected, so these two keep the zeros.
 TOpusHeader TOpusHeader::Read(TStream& stream, int64_t offset) {
   ZeroFilledHeaderReader<19> in(stream, offset);
   in.Skip(kOpusIdMagic.size());

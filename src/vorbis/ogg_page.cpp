@@ -39,6 +39,7 @@ TOggHeader ParseOggHeader(ByteView bytes) {
   return header;
 }
 
+// A page may be shorter than the largest header; ReadOggPage checks that the whole page is there.
 TOggHeader ReadOggHeader(TStream& stream, int64_t offset) {
   return ParseOggHeader(ZeroFilledHeaderReader<kOggFixedHeaderSize + kOggMaxSegments>(stream, offset).Peek());
 }
