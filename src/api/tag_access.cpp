@@ -123,8 +123,12 @@ class VorbisTags : public NamedTags<Codec> {
   using NamedTags<Codec>::NamedTags;
   using typename NamedTags<Codec>::Text;
 
-  bool SetText(Text name, Text text) override { return IsVorbisFieldName(name) && NamedTags<Codec>::SetText(name, text); }
-  int AddText(Text name, Text text) override { return IsVorbisFieldName(name) ? NamedTags<Codec>::AddText(name, text) : -1; }
+  bool SetText(Text name, Text text) override {
+    return IsVorbisFieldName(name) && NamedTags<Codec>::SetText(name, text);
+  }
+  int AddText(Text name, Text text) override {
+    return IsVorbisFieldName(name) ? NamedTags<Codec>::AddText(name, text) : -1;
+  }
   bool SetRaw(int index, RawInput&& input) override {
     return IsVorbisFieldName(input.name) && NamedTags<Codec>::SetRaw(index, std::move(input));
   }
