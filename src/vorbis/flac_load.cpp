@@ -26,6 +26,9 @@ FlacResult TFlacTag::LoadFromFile(std::u16string_view fileName, bool buffered) {
 FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
   return ParseStream(stream, buffered, true);
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   return FlacResult::Unexpected;
 }
