@@ -117,8 +117,20 @@ std::vector<std::pair<std::string, Bytes>> BuiltSeeds() {
   };
 }
 
+// Inputs of a few MiB, for a cost that grows out of proportion with the tag.
+std::vector<std::pair<std::string, Bytes>> LargeSeeds() {
+  constexpr int kCount = 250'000;
+  ByteWriter frames;
+  for (int i = 0; i < kCount; ++i) frames.Put(Frame3("TXXX", Hex("00 'a'")));
+  ByteWriter junk;
+  for (int i = 0; i < kCount; ++i) junk.Put(RiffChunk("JUNK", {}));
+  const Bytes format = RiffChunk("fmt ", Hex("0100 0100 44AC0000 88580100 0200 1000"));
+  return {{"frames.mp3", Tag(3, 0, frames.Finish()) + MPEGFrames()},
+          {"junk.wav", Wave(format + junk.Finish() + RiffChunk("data", Bytes(8)))}};
+}
+
 void MakeSeeds(const fs::path& folder) {
-  for (const char* target : {"memory", "asf"}) fs::create_directory(folder / target);
+  for (const char* target : {"memory", "memory-large", "asf"}) fs::create_directory(folder / target);
   for (const fs::path& sample : fs::directory_iterator(folder / "samples")) {
     if (sample.stem() == "cover") continue;
     const fs::path seeds = folder / (sample.extension() == ".wma" ? "asf" : "memory");
@@ -128,6 +140,7 @@ void MakeSeeds(const fs::path& folder) {
     AddRichTag(rich);
   }
   for (const auto& [name, bytes] : BuiltSeeds()) WriteWholeFile((folder / "memory" / name).u16string(), bytes);
+  for (const auto& [name, bytes] : LargeSeeds()) WriteWholeFile((folder / "memory-large" / name).u16string(), bytes);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "handle.h"
+#include "model/tags.h"
 
 namespace quendra {
 namespace {
@@ -83,11 +84,22 @@ void CheckRounds(ByteView file, QuendraTagType type, Choices options) {
   Require(!third || third->size() <= second->size(), "saving again and again leaves the size alone");
 }
 
+// A codec whose load stopped before the end of its tag, and that kept no bytes of the rest, must not save over it.
+void RefusesWhatStoppedEarly(QuendraHandle handle, ByteView file) {
+  const TTags& tags = *reinterpret_cast<const TTags*>(handle);
+  for (QuendraTagType type = QUENDRA_TAG_APEV2; type <= QUENDRA_TAG_WAV; ++type) {
+    if (tags.ReportOf(static_cast<TTagType>(type)).Complete()) continue;
+    Require(!NewImage(Quendra_SaveToMemoryEx, handle, file.data(), file.size(), type), "a partial load is not saved");
+    Require(!NewImage(Quendra_SaveToMemory, handle, file.data(), file.size(), type), "a partial load is not merged");
+  }
+}
+
 void Run(ByteView file) {
   Choices choices(file.size());
   Quendra_GetAudioFormatMemory(file.data(), file.size());
   const Handle handle = Load(file, QUENDRA_TAG_AUTOMATIC, choices);
   ReadEverything(handle.get());
+  RefusesWhatStoppedEarly(handle.get(), file);
 
   const std::vector<QuendraTagType> types = TypesToChange(handle.get(), choices);
   for (const QuendraTagType type : types) {

@@ -23,3 +23,13 @@ export ASAN_OPTIONS=malloc_context_size=2
 "../../${target}_fuzzer" corpus "../../seeds/$target" -dict="$OLDPWD/fuzz/tags.dict" \
   -max_len=16384 -timeout=2 -malloc_limit_mb=64 -entropic=0 -print_funcs=0 -print_final_stats=1 \
   -max_total_time="$seconds" -jobs="$processes" -workers="$processes"
+
+# Inputs of a few MiB, for a tenth of the time: a load and a save hold at most 16 times the tag and a few MiB, so a
+# cost out of proportion passes the allocation limit. The corpus stays apart, or its inputs would swamp the short ones.
+large=../../seeds/$target-large
+if [[ -d $large ]]; then
+  mkdir -p corpus-large
+  "../../${target}_fuzzer" corpus-large "$large" -dict="$OLDPWD/fuzz/tags.dict" \
+    -max_len=$((4 << 20)) -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=96 -entropic=0 -print_funcs=0 \
+    -print_final_stats=1 -max_total_time="$((seconds / 10 + 1))" -jobs="$processes" -workers="$processes"
+fi

@@ -482,7 +482,9 @@ QUENDRA_API QuendraBool Quendra_Loaded(QuendraHandle handle, QuendraTagType tagT
 /* ---- Loading, saving and removing ------------------------------------------------------------------------------- */
 
 /* QUENDRA_TAG_AUTOMATIC empties the handle, loads every format and merges them. It gives QUENDRA_OK for any file that
- * exists, tagged or not, and otherwise QUENDRA_ERROR_CANNOT_OPEN.
+ * it read whole, tagged or not; QUENDRA_ERROR_CANNOT_OPEN for a file that is missing or cannot be opened;
+ * QUENDRA_ERROR_NO_EXCLUSIVE_ACCESS for one that another program is writing; QUENDRA_ERROR_READ_FAILED when reading it
+ * failed, and QUENDRA_ERROR_UNEXPECTED when memory ran out. After a failure a save over that file is refused.
  * Another type replaces that format alone, and with `parseTags` merges it into the unified lists. Beware: the result
  * is then the format's own code, which has only 0 for success in common with QuendraResult. */
 QUENDRA_API int32_t Quendra_Load(QuendraHandle handle, const QuendraChar* fileName, QuendraTagType tagType,

@@ -39,6 +39,9 @@ APEv2Result TAPEv2Tag::LoadFromStream(TStream& stream) try {
   if (!place.footer->HasKnownVersion()) return APEv2Result::UnsupportedVersion;
   TBufferedStream buffered(stream);
   return LoadItems(buffered, *place.footer);
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   return APEv2Result::Unexpected;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/pinned.h"
+#include "platform/memory.h"
 
 namespace quendra {
 
@@ -14,7 +15,7 @@ std::u16string CopyText(const QuendraChar* text) {
 std::u16string CopyText(const QuendraChar* text, size_t length) { return {text, text + length}; }
 
 ByteView Block(const void* address, uint64_t size) {
-  if ((address == nullptr && size > 0) || !std::in_range<ptrdiff_t>(size))
+  if ((address == nullptr && size > 0) || !std::in_range<ptrdiff_t>(size) || !IsReadableMemory(address, size))
     throw std::invalid_argument("There is no such block of memory.");
   return {static_cast<const uint8_t*>(address), size};
 }

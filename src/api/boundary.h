@@ -51,7 +51,8 @@ constexpr TTagType CodecOf(TTagType type) { return type == ttMP4Xtra ? ttMP4 : t
 // Arguments are copied, because they may point into a value that is about to change. Null is the empty text.
 std::u16string CopyText(const QuendraChar* text);
 std::u16string CopyText(const QuendraChar* text, size_t length);
-// A caller's memory; raises for a null address with a size, and for a size that no memory has.
+// A caller's memory; raises for a null address with a size, for a size that no memory has, and for memory that
+// cannot be read.
 ByteView Block(const void* address, uint64_t size);
 // The data of a record, which has none when the address is null or the size is not above 0.
 ByteView RecordData(const void* address, int64_t size);

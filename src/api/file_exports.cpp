@@ -5,6 +5,7 @@
 #include "api/boundary.h"
 #include "api/pinned.h"
 #include "model/removal.h"
+#include "platform/memory.h"
 #include "streams/memory_stream.h"
 
 namespace quendra {
@@ -80,7 +81,8 @@ int32_t Quendra_Load(QuendraHandle handle, const QuendraChar* fileName, QuendraT
 
 int32_t Quendra_LoadFromMemory(QuendraHandle handle, const void* address, uint64_t size, QuendraTagType tagType,
                                QuendraBool parseTags) {
-  if (address == nullptr || size == 0) return QUENDRA_ERROR_NO_INPUT;
+  // A block that cannot be read is no input either, and would bring the process down.
+  if (address == nullptr || size == 0 || !IsReadableMemory(address, size)) return QUENDRA_ERROR_NO_INPUT;
   return Guarded(handle, kUnexpected, [&](TTags& tags) -> int32_t {
     TReadMemoryStream stream(Block(address, size));
     const TTagType type = ToTagType(tagType);

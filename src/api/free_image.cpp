@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/module.h"
 #include "streams/integers.h"
+#include "streams/limits.h"
 #include "streams/text.h"
 
 namespace quendra {
@@ -104,6 +105,16 @@ Picture Decode(ByteView data) {
   return Picture(freeImage.LoadFromMemory(format, memory.get(), LoadFlags(format)));
 }
 
+// Of 32 bits a pixel, which is what the bitmap becomes at most.
+bool FitsABitmap(int64_t width, int64_t height) {
+  constexpr int64_t kBytesPerPixel = 4;
+  return width <= kMaxBitmapSide && height <= kMaxBitmapSide && width * height * kBytesPerPixel <= kMaxBitmapBytes;
+}
+
+bool FitsABitmap(const Picture& picture) {
+  return FitsABitmap(freeImage.GetWidth(picture.get()), freeImage.GetHeight(picture.get()));
+}
+
 Picture Scale(const Picture& picture, Scaling scaling) {
   if (scaling.keepAspectRatio) {
     const double width = freeImage.GetWidth(picture.get());
@@ -112,7 +123,7 @@ Picture Scale(const Picture& picture, Scaling scaling) {
     scaling.width = Truncate<int32_t>(ratio * width);
     scaling.height = Truncate<int32_t>(ratio * height);
   }
-  if (scaling.width == 0 || scaling.height == 0) return nullptr;
+  if (scaling.width == 0 || scaling.height == 0 || !FitsABitmap(scaling.width, scaling.height)) return nullptr;
   return Picture(freeImage.Rescale(picture.get(), scaling.width, scaling.height, scaling.filter));
 }
 
@@ -153,7 +164,7 @@ FreeImageFormat GetFreeImageFileType(std::u16string_view fileName) {
 std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, void* window) {
   const FreeImageFormat format = GetFreeImageFileType(fileName);
   const Picture picture(freeImage.Load(format, NativePath(fileName).c_str(), LoadFlags(format)));
-  if (!picture) return std::nullopt;
+  if (!picture || !FitsABitmap(picture)) return std::nullopt;
 
   const PictureFileInfo info{format, freeImage.GetWidth(picture.get()), freeImage.GetHeight(picture.get()),
                              freeImage.GetBPP(picture.get())};
@@ -164,6 +175,7 @@ std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileN
 
 Bitmap CreateBitmapHandleFromPicture(ByteView data, const Scaling& scaling, void* window) {
   Picture picture = Decode(data);
+  if (picture && !FitsABitmap(picture)) return nullptr;
   if (picture && scaling.width > 0 && scaling.height > 0) picture = Scale(picture, scaling);
   return ToBitmap(picture, window);
 }

@@ -95,6 +95,9 @@ ID3v1Result TID3v1Tag::LoadFromStream(TStream& stream) try {
   LoadLyricsTag(stream);
   Loaded = true;
   return ID3v1Result::Ok;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   Clear();
   return ID3v1Result::ReadFailed;

@@ -161,6 +161,9 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
     ReadContainerAttributes(*source);
   }
   return result;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   Clear();
   return ID3v2Result::Unexpected;

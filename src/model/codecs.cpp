@@ -107,8 +107,30 @@ bool TTags::IsLoaded(TTagType format) const {
   // clang-format on
 }
 
+int32_t TTags::LoadCodec(TTagType format, const std::function<int32_t()>& load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    if (IsFormat(format)) ReportOf(format).Stop(LoadStop::OutOfMemory);
+  } catch (const std::exception&) {
+  }
+  return kNoSuchCodec;
+}
+
 int32_t TTags::LoadCodecFromFile(TTagType format, std::u16string_view fileName) {
   if (IsFormat(format)) NoteLoadSource(format, {.fileName = std::u16string(fileName)});
+  return LoadCodec(format, [&] { return LoadFromFileByCodec(format, fileName); });
+}
+
+int32_t TTags::LoadCodecFromStream(TTagType format, TStream& stream, bool buffered) {
+  if (IsFormat(format)) NoteLoadSource(format, {.stream = true});
+  return LoadCodec(format, [&] {
+    stream.SetPosition(0);
+    return LoadFromStreamByCodec(format, stream, buffered);
+  });
+}
+
+int32_t TTags::LoadFromFileByCodec(TTagType format, std::u16string_view fileName) {
   // clang-format off
   switch (format) {
     case ttAPEv2: return Code(APEv2Tag.LoadFromFile(fileName));
@@ -124,9 +146,7 @@ int32_t TTags::LoadCodecFromFile(TTagType format, std::u16string_view fileName) 
   // clang-format on
 }
 
-int32_t TTags::LoadCodecFromStream(TTagType format, TStream& stream, bool buffered) {
-  if (IsFormat(format)) NoteLoadSource(format, {.stream = true});
-  stream.SetPosition(0);
+int32_t TTags::LoadFromStreamByCodec(TTagType format, TStream& stream, bool buffered) {
   // clang-format off
   switch (format) {
     case ttAPEv2: return Code(APEv2Tag.LoadFromStream(stream));

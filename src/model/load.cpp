@@ -1,5 +1,6 @@
 // Loading a handle from a file, a stream or memory, and the merge by priority.
 #include <algorithm>
+#include <system_error>
 
 #include "model/detection.h"
 #include "model/tags.h"
@@ -21,6 +22,9 @@ void TryCodec(Load load) {
   }
 }
 
+// Whether the file is held by somebody who writes it, whose half-written tag we must not take for the file's.
+bool IsHeldByWriter(const std::system_error& error) { return error.code() == std::errc::device_or_resource_busy; }
+
 template <class Reader, class... Sizes>
 void LoadStreamHeader(std::optional<Reader>& reader, TStream& stream, Sizes... tagSizes) {
   stream.SetPosition(0);
@@ -34,12 +38,19 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
   // The name may be a view of FileName.
   std::u16string name(fileName);
   Clear();
-  auto file = OpenForReading(name);
-  if (!file && !FileExists(name)) return Result::CannotOpen;
+  std::optional<TFileStream> file;
+  bool heldByWriter = false;
+  try {
+    file.emplace(name, FileMode::Read);
+  } catch (const std::system_error& error) {
+    if (!FileExists(name)) return Result::CannotOpen;
+    heldByWriter = IsHeldByWriter(error);
+  }
 
   ID3v2Tag.ParseAudioAttributes = ParseAudioAttributes;
   ID3v2Tag.ParseCoverArts = ParseCoverArts;
   MP4Tag.ParseCoverArts = ParseCoverArts;
+  const bool opened = file.has_value();
   bool tryWMA = false;
   if (file) {
     // Most codecs turn a file down by its first bytes, which one read serves to all of them.
@@ -47,16 +58,21 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
     LoadCodecs(stream, false, SameText(FileExtension(name), u".WV"), SameText(FileExtension(name), u".MPC"));
     NoteFileNameInCodecs(name);
     TryCodec([&] { tryWMA = !ID3v2Tag.Loaded && IsAsf(stream); });
-    if (tryWMA) TryCodec([&] { tryWMA = !WMATag.LoadFromOpenFile(name, stream); });
+    if (tryWMA)
+      LoadCodec(ttWMA, [&] {
+        tryWMA = !WMATag.LoadFromOpenFile(name, stream);
+        return 0;
+      });
   }
   for (const TTagType format : kFormats) NoteLoadSource(format, {.fileName = name});
   if (!file || file->ReadFailed()) NoteReadFailure(name);
   // The WMA editor of Windows opens the file itself.
   file.reset();
-  if (tryWMA) TryCodec([&] { WMATag.LoadFromFile(name); });
+  if (tryWMA) LoadCodecFromFile(ttWMA, name);
   FileName = std::move(name);
   MergeLoadedFormats();
-  return Result::Ok;
+  if (!opened) return heldByWriter ? Result::NoExclusiveAccess : Result::CannotOpen;
+  return LoadOutcome();
 }
 
 Result TTags::LoadFromStream(TStream& stream, bool buffered) {
@@ -65,7 +81,7 @@ Result TTags::LoadFromStream(TStream& stream, bool buffered) {
   LoadCodecs(stream, buffered, true, true);
   for (const TTagType format : kFormats) NoteLoadSource(format, {.stream = true});
   MergeLoadedFormats();
-  return Result::Ok;
+  return LoadOutcome();
 }
 
 Result TTags::LoadFromMemory(const void* address, int64_t size) {
@@ -78,7 +94,7 @@ void TTags::LoadCodecs(TStream& stream, bool buffered, bool tryWavPack, bool try
   // Other audio is full of bytes that pass for an MPEG frame header, whose attributes would hide the real ones.
   const int32_t searchLength = ID3v2Tag.MPEGSearchLength;
   TryCodec([&] { ID3v2Tag.MPEGSearchLength = HasContainerSignature(stream) ? 0 : searchLength; });
-  for (const TTagType format : kFormats) TryCodec([&] { LoadCodecFromStream(format, stream, buffered); });
+  for (const TTagType format : kFormats) LoadCodecFromStream(format, stream, buffered);
   ID3v2Tag.MPEGSearchLength = searchLength;
 
   if (tryWavPack && ParseWavPackAudioAttributes)
@@ -110,9 +126,23 @@ void TTags::NoteReadFailure(std::u16string_view fileName) {
   }
 }
 
+// The input was there, but what the codecs found is not all that it holds.
+Result TTags::LoadOutcome() const {
+  const auto stopped = [this](LoadStop why) {
+    return std::ranges::any_of(kFormats, [&](TTagType format) { return ReportOf(format).Why() == why; });
+  };
+  if (stopped(LoadStop::OutOfMemory)) return Result::Unexpected;
+  return stopped(LoadStop::ReadFailed) ? Result::ReadFailed : Result::Ok;
+}
+
 void TTags::MergeLoadedFormats() {
   Loaded = std::ranges::any_of(kFormats, [this](TTagType format) { return IsLoaded(format); });
-  LoadTags();
+  try {
+    LoadTags();
+  } catch (const std::bad_alloc&) {
+    // What the list holds is part of the merge only, and would replace what every format holds.
+    for (const TTagType format : kFormats) ReportOf(format).Stop(LoadStop::OutOfMemory);
+  }
 }
 
 void TTags::LoadTags() {

@@ -132,6 +132,8 @@ class TTags {
   TTagType CoverArtsSource = ttNone;
   // A load has passed over pictures that the file holds, so CoverArts does not speak for them.
   bool CoverArtsSkipped = false;
+  // The digest of CoverArts as the last merge left it.
+  size_t MergedCoverArts = 0;
   TSourceAudioAttributes SourceAudioAttributes{*this};
 
   bool UpperCaseFieldNamesToWrite = true;
@@ -151,6 +153,12 @@ class TTags {
   void LoadCodecs(TStream& stream, bool buffered, bool tryWavPack, bool tryMusepack);
   void NoteFileNameInCodecs(std::u16string_view fileName);
   void MergeLoadedFormats();
+  Result LoadOutcome() const;
+  int32_t LoadFromFileByCodec(TTagType format, std::u16string_view fileName);
+  int32_t LoadFromStreamByCodec(TTagType format, TStream& stream, bool buffered);
+  // Runs a load of the format's codec, and gives Unexpected for whatever it raises. Memory that runs out is no
+  // property of the input, but it leaves fields unread that a save would drop.
+  int32_t LoadCodec(TTagType format, const std::function<int32_t()>& load);
   int DeleteIf(const std::function<bool(const TTag&)>& matches);
   void ForgetNameIndex();
 

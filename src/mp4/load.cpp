@@ -20,6 +20,9 @@ MP4Result TMP4Tag::LoadFromStream(TStream& stream, bool buffered) try {
   ReadAttributes(*source);
   ReadUserData(*source);
   return Loaded() ? MP4Result::Ok : MP4Result::NoTag;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   // A save then looks at the file again, rather than write over what could not be read.
   skippedXtras_ = true;

@@ -26,6 +26,7 @@ enum class FileMode {
 
 class File {
  public:
+  // A file that somebody else's mode keeps us out of raises std::errc::device_or_resource_busy.
   File(const std::filesystem::path& path, FileMode mode);
   // Creates a file that must not exist yet, with the owner, permissions and attributes of `model`.
   static File CreateLike(const std::filesystem::path& path, const File& model);

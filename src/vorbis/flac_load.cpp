@@ -30,8 +30,8 @@ FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
   Report = layout_.report;
   return result;
 } catch (const std::bad_alloc&) {
-  Report.Stop(LoadStop::OutOfMemory);
-  return FlacResult::Unexpected;
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   Report.Stop(LoadStop::Damaged);
   return FlacResult::Unexpected;

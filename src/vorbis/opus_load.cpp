@@ -68,6 +68,9 @@ OggResult TOpusTag::LoadFromStream(TStream& stream) try {
   const OggResult result = GetInfo(pages);
   Loaded = result == OggResult::Ok;
   return result;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   return OggResult::Unexpected;
 }

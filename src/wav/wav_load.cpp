@@ -51,6 +51,9 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   if (layout.data) SampleDataStartPosition += stream.Position();
   Loaded = true;
   return WAVResult::Ok;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   return WAVResult::Unexpected;
 }

@@ -104,6 +104,9 @@ WMAResult TWMATag::Load(std::u16string_view fileName) try {
   if (editor->Open(fileName, WMAAccess::Read)) return LoadFromEditor(*editor);
   Report.Stop(LoadStop::ReadFailed);
   return WMAResult::ReadFailed;
+} catch (const std::bad_alloc&) {
+  // Running out of memory is no property of the file, and the handle tells it apart.
+  throw;
 } catch (const std::exception&) {
   Clear();
   return WMAResult::Unexpected;

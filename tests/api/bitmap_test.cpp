@@ -1,4 +1,5 @@
 #include "api/api_support.h"
+#include "streams/byte_writer.h"
 
 namespace quendra {
 namespace {
@@ -51,6 +52,34 @@ TEST_F(Bitmaps, AreScaled) {
   }
   EXPECT_EQ(Decode(1, 1, QUENDRA_TRUE), nullptr);
   EXPECT_EQ(Decode(8, 8, QUENDRA_FALSE, 99), nullptr);
+}
+
+// A BMP file of 24 bits a pixel, of one row.
+Bytes OneRowBitmap(uint32_t width) {
+  const uint32_t rowSize = (width * 3 + 3) / 4 * 4;
+  ByteWriter out;
+  out.Put(Ascii("BM")).U32LE(54 + rowSize).U32LE(0).U32LE(54);
+  out.U32LE(40).U32LE(width).U32LE(1).U16LE(1).U16LE(24).U32LE(0).U32LE(rowSize).U32LE(2835).U32LE(2835);
+  return out.U32LE(0).U32LE(0).Put(Bytes(rowSize, 0x80)).Finish();
+}
+
+TEST_F(Bitmaps, BeyondWhatABitmapCanBeAreRefused) {
+  ASSERT_EQ(AddFile(TestFile("cover.bmp", picture_)), 0);
+  const struct {
+    int32_t width, height, keepAspectRatio;
+  } cases[] = {{1, 2147483647, 0}, {46341, 46341, 0}, {65536, 1, 0}, {200000, 200000, 1}, {8192, 8193, 0}};
+  for (const auto& [width, height, keepAspectRatio] : cases)
+    EXPECT_EQ(Decode(width, height, keepAspectRatio), nullptr) << width << " by " << height;
+  EXPECT_EQ(TakeBitmap(Decode(65535, 1, QUENDRA_FALSE)).width, 65535);
+
+  // The picture itself is too wide to become a bitmap, scaled or not.
+  EXPECT_EQ(AddFile(TestFile("wide.bmp", OneRowBitmap(65536))), -1);
+  const Bytes wide = OneRowBitmap(65536);
+  record_ = PictureRecord(wide);
+  ASSERT_EQ(Quendra_DeleteCoverArt(tags_, QUENDRA_TAG_FLAC, 0), QUENDRA_TRUE);
+  ASSERT_EQ(Quendra_AddCoverArt(tags_, QUENDRA_TAG_FLAC, &record_), 0);
+  EXPECT_EQ(Decode(0, 0, QUENDRA_FALSE), nullptr);
+  EXPECT_EQ(Decode(16, 16, QUENDRA_FALSE), nullptr);
 }
 
 TEST_F(Bitmaps, WhatDoesNotDecodeFails) {

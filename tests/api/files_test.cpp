@@ -101,6 +101,10 @@ TEST(Memory, FailuresHandOutNothing) {
   const Bytes block = Sample("song.wma");
   EXPECT_EQ(Quendra_LoadFromMemory(nullptr, block.data(), 0, kAuto, 0), QUENDRA_ERROR_NO_INPUT);
   EXPECT_EQ(Quendra_LoadFromMemory(tags, nullptr, 1, kAuto, 0), QUENDRA_ERROR_NO_INPUT);
+  // An address that cannot be read.
+  const void* unreadable = reinterpret_cast<const void*>(uintptr_t{0x10});
+  for (const QuendraTagType type : {QuendraTagType{kAuto}, QuendraTagType{QUENDRA_TAG_ID3V2}})
+    EXPECT_EQ(Quendra_LoadFromMemory(tags, unreadable, 64, type, 1), QUENDRA_ERROR_NO_INPUT);
   EXPECT_EQ(Quendra_LoadFromMemory(tags, block.data(), block.size(), QUENDRA_TAG_WMA, 1), QUENDRA_ERROR_WRONG_FORMAT);
   EXPECT_EQ(Quendra_LoadFromMemory(tags, block.data(), block.size(), QUENDRA_TAG_MP4_XTRA, 1),
             QUENDRA_ERROR_UNEXPECTED);
@@ -111,7 +115,8 @@ TEST(Memory, FailuresHandOutNothing) {
     QuendraResult save, removal;
   } cases[] = {{block.data(), block.size(), QUENDRA_ERROR_WRONG_FORMAT, QUENDRA_ERROR_WRONG_FORMAT},
                {nullptr, 1, QUENDRA_ERROR_MEMORY_COPY_FAILED, QUENDRA_ERROR_UNEXPECTED},
-               {block.data(), UINT64_MAX, QUENDRA_ERROR_MEMORY_COPY_FAILED, QUENDRA_ERROR_MEMORY_COPY_FAILED}};
+               {block.data(), UINT64_MAX, QUENDRA_ERROR_MEMORY_COPY_FAILED, QUENDRA_ERROR_MEMORY_COPY_FAILED},
+               {unreadable, 64, QUENDRA_ERROR_MEMORY_COPY_FAILED, QUENDRA_ERROR_MEMORY_COPY_FAILED}};
   for (const auto& [address, size, save, removal] : cases) {
     Image a, b, c;
     EXPECT_EQ(Quendra_SaveToMemory(tags, address, size, QUENDRA_TAG_WMA, &a.data, &a.size, &a.handle), save);

@@ -14,6 +14,8 @@ TEST(Obstacles, AFileThatIsLockedElsewhereStaysAsItIs) {
     {
       const auto lock = HoldOpen(file, Holder::Exclusive);
       EXPECT_NE(change(file), QUENDRA_OK);
+      EXPECT_EQ(Quendra_Load(Handle(), Text(file), QUENDRA_TAG_AUTOMATIC, QUENDRA_TRUE),
+                QUENDRA_ERROR_NO_EXCLUSIVE_ACCESS);
       EXPECT_NE(Quendra_Save(loadedBefore, Text(file), QUENDRA_TAG_AUTOMATIC), QUENDRA_OK);
     }
     EXPECT_TRUE(file.Content() == song.content);

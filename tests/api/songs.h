@@ -19,7 +19,9 @@ struct Song {
 inline const std::string kLongTitle(20'000, 'x');
 
 inline QuendraResult Retitle(const TestFile& file) {
-  const Handle tags(file);
+  const Handle tags;
+  if (const int32_t loaded = Quendra_Load(tags, Text(file), QUENDRA_TAG_AUTOMATIC, QUENDRA_TRUE); loaded != QUENDRA_OK)
+    return loaded;
   tags.Set("TITLE", kLongTitle);
   return Quendra_Save(tags, Text(file), QUENDRA_TAG_AUTOMATIC);
 }

@@ -139,6 +139,24 @@ TEST(Bridges, DoNotPileUpValuesThatStandBesideOthers) {
   EXPECT_EQ(tags->ID3v2Tag.GetPopularimeter("POPM")->PlayCounter, 5U);
 }
 
+TEST(Bridges, LeaveEachCodecObjectItsOwnTotals) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetUnicodeText("TRCK", u"3/12"); });
+  Prepare(song, ttAPEv2, [](TTags& tags) {
+    tags.APEv2Tag.AddTextFrame(u"TRACK", u"3");
+    tags.APEv2Tag.AddTextFrame(u"TOTALTRACKS", u"12");
+  });
+  const auto tags = Load(song);
+  EXPECT_EQ(Listed(*tags, u"TOTALTRACKS"), "TOTALTRACKS=12");
+  EXPECT_EQ(tags->APEv2Tag.ReadFrameByNameAsText(u"TOTALTRACKS"), u"12");
+  tags->APEv2Tag.SetTextFrameText(u"TITLE", u"Own title");
+  EXPECT_EQ(tags->SaveCodec(ttAPEv2, {song.Name()}), Result::Ok);
+  TAPEv2Tag saved;
+  ASSERT_EQ(saved.LoadFromFile(song.Name()), APEv2Result::Ok);
+  EXPECT_EQ(saved.ReadFrameByNameAsText(u"TOTALTRACKS"), u"12");
+  EXPECT_EQ(saved.ReadFrameByNameAsText(u"TRACK"), u"3");
+}
+
 TEST(Bridges, LeaveAValueThatDiffersFromTheDeletedOne) {
   const TestFile song = TestFile::FromSample("song.wv");
   const auto tags = Load(song);
@@ -206,6 +224,27 @@ TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
   EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/SharedUserRating"), 99);
   EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/Track"), 2);
   EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"3/12");
+}
+
+TEST(WMABridge, ReadsTheTrackCountedFromOneWhenItStandsAlone) {
+  const struct {
+    const char16_t* fromZero;
+    const char16_t* fromOne;
+    const char* shown;
+  } cases[] = {{nullptr, u"4/9", "TRACKNUMBER=4; TOTALTRACKS=9"},
+               {nullptr, u"5", "TRACKNUMBER=5"},
+               {u"2", u"5/9", "TRACKNUMBER=3"}};
+  for (const auto& [fromZero, fromOne, shown] : cases) {
+    const TestFile song = TestFile::FromSample("song.wma");
+    Prepare(song, ttWMA, [&](TTags& tags) {
+      tags.WMATag.Frames.DeleteIf([](const TWMATagFrame& frame) { return frame.Name.starts_with(u"WM/Track"); });
+      if (fromZero != nullptr) tags.WMATag.SetTextFrameText(u"WM/Track", fromZero);
+      tags.WMATag.SetTextFrameText(u"WM/TrackNumber", fromOne);
+    });
+    const auto tags = Load(song);
+    EXPECT_EQ(Listed(*tags, u"TRACKNUMBER") + (tags->Exists(u"TOTALTRACKS") < 0 ? "" : "; " + Listed(*tags, u"TOTAL")),
+              shown);
+  }
 }
 
 TEST(WMABridge, LeavesTrackAttributesThatDisagreeUntilTheTrackChanges) {

@@ -97,6 +97,31 @@ TEST(Pictures, KeepTheirAPEv2ItemsAlsoBesideID3v2) {
   }
 }
 
+TEST(Pictures, ThatTheListDoesNotShowStayInTheirFormatUntilTheListChanges) {
+  const TestFile song = TestFile::FromSample("song.mp3");
+  Prepare(song, ttID3v2, [](TTags& tags) {
+    tags.ID3v2Tag.DeleteAllCoverArts();
+    tags.ID3v2Tag.SetUnicodeCoverPictureFromStream(tags.ID3v2Tag.AddFrame("APIC"), u"Front", Sample("cover.jpg"),
+                                                   u"image/jpeg", 3);
+  });
+  Prepare(song, ttAPEv2,
+          [](TTags& tags) { tags.APEv2Tag.AddCoverArtFrame(u"Cover Art (Back)", Sample("cover.png"), u"back.png"); });
+  auto tags = Retitled(song);
+  ASSERT_EQ(tags->CoverArtCount(), 1);
+  const Bytes shown = tags->CoverArts[0].Stream;
+  EXPECT_EQ(tags->ID3v2Tag.CoverArtCount(), 1);
+  EXPECT_EQ(tags->APEv2Tag.FindFrame(u"Cover Art (Back)")->Stream, Hex("'back.png' 00") + Sample("cover.png"));
+  EXPECT_EQ(ProbePicture(song), Sample("cover.jpg"));
+
+  // A changed list goes into every format.
+  Change(song, [](TTags& edited) { edited.CoverArts[0].Description = u"Changed"; });
+  tags = Load(song);
+  EXPECT_EQ(tags->ID3v2Tag.CoverArtCount(), 1);
+  EXPECT_EQ(tags->APEv2Tag.CoverArtCount(), 1);
+  EXPECT_TRUE(PicturesIn(*tags) == std::vector<Bytes>{shown});
+  EXPECT_EQ(ProbePicture(song), shown);
+}
+
 TEST(Pictures, ReplaceAllOfAnMP4FileWithTheirOwnTypes) {
   const TestFile song = TestFile::FromSample("song.m4a");
   Prepare(song, ttMP4, [](TTags& tags) {

@@ -135,7 +135,11 @@ TEST(AutomaticSave, TakesAwayATagThatHasBecomeEmpty) {
 TEST(AutomaticSave, DoesNotReplaceTagsThatCouldNotBeRead) {
   const TestFile song = TestFile::FromSample("song.flac");
   TTags tags;
-  EXPECT_EQ((HoldOpen(song, Holder::Exclusive), tags.LoadFromFile(song.Name())), Result::Ok);
+  EXPECT_EQ((HoldOpen(song, Holder::Exclusive), tags.LoadFromFile(song.Name())), Result::NoExclusiveAccess);
+  EXPECT_EQ(tags.Count(), 0);
+  // A player that reads the file keeps no load out.
+  EXPECT_EQ((HoldOpen(song, Holder::Player), tags.LoadFromFile(song.Name())), Result::Ok);
+  EXPECT_EQ((HoldOpen(song, Holder::Exclusive), tags.LoadFromFile(song.Name())), Result::NoExclusiveAccess);
   tags.SetTag(u"TITLE", u"Title");
   EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);
   EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
@@ -164,7 +168,8 @@ TEST(AutomaticSave, DoesNotDropVorbisCommentsBehindDamage) {
 
 TEST(AutomaticSave, DoesNotReplaceWMAAttributesThatCouldNotBeRead) {
   const TestFile song("song.wma", Slice(Sample("song.wma"), 0, 100));
-  const auto tags = Load(song);
+  const auto tags = std::make_unique<TTags>();
+  EXPECT_EQ(tags->LoadFromFile(song.Name()), Result::ReadFailed);
   WriteWholeFile(song.Name(), Sample("song.wma"));
   tags->SetTag(u"TITLE", u"Title");
   EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);

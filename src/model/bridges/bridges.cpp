@@ -1,5 +1,7 @@
 #include "model/bridges/bridges.h"
 
+#include "model/bridges/pictures.h"
+
 namespace quendra {
 
 const Bridge& BridgeOf(TTagType format) {
@@ -23,7 +25,9 @@ bool TTags::Delete(int index) {
 }
 
 void TTags::LoadFormatTags(TTagType format) {
-  if (IsFormat(format)) BridgeOf(format).load(*this);
+  if (!IsFormat(format)) return;
+  BridgeOf(format).load(*this);
+  MergedCoverArts = DigestOf(CoverArts);
 }
 
 Result TTags::SaveFormatTag(TTagType format, const Destination& destination) {

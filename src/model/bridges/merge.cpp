@@ -76,7 +76,8 @@ void Merge::Into(TTags& tags) {
   for (const Numbering* numbering : kNumberings) DropRepeatedTotals(*numbering);
 
   for (Field& field : fields_) {
-    if (field.totalOf != nullptr) DeleteTagAndItems(tags, tags.Exists(field.name));
+    // From the list only: the codec objects hold what their files hold, and a save of one format keeps its items.
+    if (field.totalOf != nullptr) tags.Remove(tags.Exists(field.name));
     TTag& tag = tags.Add(field.name);
     tag.Value = std::move(field.value);
     tag.Language = std::move(field.language);

@@ -40,8 +40,12 @@ void RestoreFrame(Codec& codec, const std::any& item) {
   codec.Frames.Add(std::any_cast<const Frame&>(item)).Parent = &codec;
 }
 
-// Replaces the format's pictures by the unified ones. Those that the caller was never shown, because pictures are
-// not parsed, because the priority leaves the format out or because they do not decode, stay.
+// Of every field of every picture, to tell whether the caller has changed the list since a merge.
+size_t DigestOf(const ItemList<TCoverArt>& pictures);
+
+// Replaces the format's pictures by the unified ones, once the caller has changed them; until then a format keeps
+// those that it holds, and one without any takes the unified ones. Those that the caller was never shown, because
+// pictures are not parsed, because the priority leaves the format out or because they do not decode, stay.
 void StorePictures(const TTags& tags, TTagType format, const PictureAccess& access);
 
 }  // namespace quendra

@@ -114,7 +114,9 @@ void LoadWMATags(TTags& tags) {
   const TWMATag& codec = tags.WMATag;
   Merge merge;
   bool hasTrack = false;
+  const TWMATagFrame* trackFromOne = nullptr;
   for (const TWMATagFrame& frame : codec.Frames) {
+    if (frame.Name == kTrackFromOne && trackFromOne == nullptr) trackFromOne = &frame;
     const std::u16string_view name = WMAAttributeToTagName(frame.Name);
     if (name.empty()) continue;
     std::u16string value = ShownValue(frame, name);
@@ -125,6 +127,16 @@ void LoadWMATags(TTags& tags) {
       merge.AddNumberAndTotal(kDiscs, value);
     } else {
       merge.Add(name, std::move(value));
+    }
+  }
+  // Most players write the track counted from 1 alone, with its total as the save writes it.
+  if (!hasTrack && trackFromOne != nullptr) {
+    const std::u16string value = trackFromOne->GetAsText();
+    merge.Displace(kTracks.number);
+    if (HasTotal(value)) {
+      merge.AddNumberAndTotal(kTracks, value);
+    } else {
+      merge.Add(kTracks.number, value);
     }
   }
   merge.Into(tags);

@@ -67,6 +67,9 @@ File::File(const std::filesystem::path& path, FileMode mode) {
     if (!exclusive_ && GetLastError() == ERROR_SHARING_VIOLATION)
       handle_ = Open(path, kReadWrite, FILE_SHARE_READ, DispositionOf(mode));
   }
+  // As on POSIX, where the locks tell it.
+  if (handle_ == kClosed && (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION))
+    throw std::system_error(std::make_error_code(std::errc::device_or_resource_busy));
   Check(handle_ != kClosed);
 }
 
