@@ -1,12 +1,24 @@
 // Access to the seven fields of ID3v1 and to the frames of ID3v2.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "api/tag_access.h"
 
 namespace quendra {
 namespace {
+
+// The number that a text gives a field of `Integer`: 0 for a text that is no number, and nothing for a number that the
+// field cannot hold, which is refused rather than cut to its low bits.
+template <std::integral Integer>
+std::optional<Integer> FieldNumber(std::u16string_view text) {
+  std::u16string_view digits = text.substr(std::min(text.find_first_not_of(u' '), text.size()));
+  if (digits.starts_with(u'-') || digits.starts_with(u'+')) digits.remove_prefix(1);
+  const bool isNumber =
+      !digits.empty() && std::ranges::all_of(digits, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  return isNumber ? ParseInteger<Integer>(text) : Integer{0};
+}
 
 struct ID3v1Field {
   std::u16string_view name;
@@ -56,12 +68,15 @@ class ID3v1Tags : public TagAccess {
 
   bool Store(int index, Text text) {
     if (!Has(index)) return false;
-    Field(index) = text;
     // The track is saved from its byte, and read from its text.
     if (kID3v1Fields[index].text == &TID3v1Tag::TrackString) {
-      codec_.Track = static_cast<uint8_t>(ParseInteger(text).value_or(0));
-      if (!text.empty()) codec_.TrackString = ToDecimal(codec_.Track);
+      const auto track = FieldNumber<uint8_t>(text);
+      if (!track) return false;
+      codec_.Track = *track;
+      codec_.TrackString = text.empty() ? u"" : ToDecimal(*track);
+      return true;
     }
+    Field(index) = text;
     return true;
   }
 
@@ -125,8 +140,10 @@ bool WriteFrame(TID3v2Tag& tag, FrameSelector frame, const TagInput& input) {
       return tag.SetURL(frame, input.text);
     case id3v2fkUserDefinedURL:
       return tag.SetUnicodeUserDefinedURLLink(frame, input.text, description);
-    case id3v2fkCounter:
-      return tag.SetPlayCount(frame, LowBitsOfNumber<uint32_t>(input.text));
+    case id3v2fkCounter: {
+      const auto count = FieldNumber<uint32_t>(input.text);
+      return count && tag.SetPlayCount(frame, *count);
+    }
     default:
       return tag.SetUnicodeText(frame, input.text);
   }
@@ -152,14 +169,24 @@ class ID3v2Tags : public TagAccess {
     return true;
   }
 
-  bool SetText(Text name, Text text) override { return Set({std::u16string(name), std::u16string(text)}); }
+  // Only the text changes: a frame that is there keeps its language and description.
+  bool SetText(Text name, Text text) override {
+    TagInput input{std::u16string(name), std::u16string(text)};
+    if (const int index = codec_.FrameExists(name); index >= 0) {
+      FrameText old = ReadFrame(codec_, index, GetID3v2FrameType(codec_.Frames[index].ID));
+      input.language = std::move(old.language);
+      input.description = std::move(old.description);
+    }
+    return Set(input);
+  }
   bool Set(const TagInput& input) override { return WriteFrame(codec_, input.name, input); }
   int AddText(Text name, Text text) override { return Add({std::u16string(name), std::u16string(text)}); }
 
   int Add(const TagInput& input) override {
     const int index = codec_.AddFrame(TextToFrameID(input.name));
-    WriteFrame(codec_, index, input);
-    return index;
+    if (WriteFrame(codec_, index, input)) return index;
+    codec_.DeleteFrame(index);
+    return -1;
   }
 
   bool DeleteByName(Text name) override { return codec_.DeleteFrame(name); }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "streams/integers.h"
+#include "streams/limits.h"
 #include "streams/stream.h"
 
 namespace quendra {
@@ -18,10 +19,10 @@ void RemoveUnsynchronisationFromStream(TStream& source, TStream& destination, in
 
 std::optional<Bytes> DeflateID3v2Body(ByteView plain);
 
-// Inflates bodies until they have together used up an allowance, by default what a tag can hold. Failures count too.
+// Inflates bodies until they have together used up an allowance. Failures count too.
 class ID3v2Inflater {
  public:
-  explicit ID3v2Inflater(int64_t allowance = kMaxSyncSafe) : left_(allowance) {}
+  explicit ID3v2Inflater(int64_t allowance = kMaxInflatedID3v2Bytes) : left_(allowance) {}
 
   // Nothing for corrupt data, and for more than is left.
   std::optional<Bytes> Inflate(ByteView compressed);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
+#include <vector>
 
 #include "id3/frame_id.h"
 #include "platform/bytes.h"
@@ -17,8 +17,9 @@ class TID3v2Tag;
 struct ID3v2SkippedPicture {
   // Among the pictures of the tag that was loaded.
   int place = 0;
-  // Of the bodies that earlier saves wrote for it, and may have moved to another place.
-  std::set<uint32_t> checksums;
+  // Of the bodies that earlier saves wrote for it, and may have moved to another place. A vector, since every frame
+  // has room for this record, and there are few saves.
+  std::vector<uint32_t> checksums;
 };
 
 class TID3v2Frame {

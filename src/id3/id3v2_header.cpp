@@ -1,5 +1,7 @@
 #include "id3/id3v2_header.h"
 
+#include <algorithm>
+
 #include "streams/byte_reader.h"
 #include "streams/memory_stream.h"
 #include "streams/tag_markers.h"
@@ -17,12 +19,14 @@ uint32_t GetID3v2TagSizeFromMemory(const void* address) {
 }
 
 int64_t ReadID3v2TagExtent(TStream& stream, int64_t offset) {
-  const int64_t size = ReadID3v2TagSize(stream, offset);
-  if (size == 0) return 0;
-  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
-  if (!in.Accept("ID3\4")) return size;
+  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  if (!in.Accept("ID3")) return 0;
+  if (!in.Whole() || !IsSyncSafe(ByteReader(in.Peek().last(4)).U32BE())) return kUnknownID3v2Extent;
+  const uint8_t version = in.U8();
   in.Skip(1);  // Revision.
-  const bool hasFooter = (in.U8() & kID3v2FooterFlag) != 0 && stream.Matches(offset + size, "3DI") &&
+  const uint8_t flags = in.U8();
+  const int64_t size = in.SyncSafe() + kID3v2HeaderSize;
+  const bool hasFooter = version == 4 && (flags & kID3v2FooterFlag) != 0 && stream.Matches(offset + size, "3DI") &&
                          stream.Holds(offset + size, kID3v2HeaderSize);
   return hasFooter ? size + kID3v2HeaderSize : size;
 }
@@ -35,7 +39,9 @@ std::optional<int64_t> SearchID3v2Header(TStream& stream, int64_t offset, uint32
 }
 
 int64_t TID3v2ExtendedHeader3::Load(TStream& stream, int64_t offset, int64_t tagEnd) {
-  ZeroFilledHeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  HeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  // Cut short by the end of the stream: no frame can follow.
+  if (!in.Whole()) return std::max(offset, tagEnd);
   Size = CodedSize = in.U32BE();
   Flags = in.U16BE();
   CRCPresent = (Flags & 0x8000) != 0;
@@ -47,7 +53,9 @@ int64_t TID3v2ExtendedHeader3::Load(TStream& stream, int64_t offset, int64_t tag
 }
 
 int64_t TID3v2ExtendedHeader4::Load(TStream& stream, int64_t offset) {
-  ZeroFilledHeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  HeaderReader<kExtendedHeaderStartSize> in(stream, offset);
+  // Cut short by the end of the stream: the frames that would follow are not there either.
+  if (!in.Whole()) return stream.Size();
   Size = DecodeSyncSafeInteger(in.Peek().first(4));
   CodedSize = in.U32BE();
   FlagBytes = in.U8();

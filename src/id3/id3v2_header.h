@@ -14,9 +14,15 @@ inline constexpr uint8_t kID3v2ExtendedHeaderFlag = 0x40;
 inline constexpr uint8_t kID3v2ExperimentalFlag = 0x20;
 inline constexpr uint8_t kID3v2FooterFlag = 0x10;
 
+// Whether four size bytes, read as a big-endian number, keep the high bit of each byte clear.
+constexpr bool IsSyncSafe(uint32_t codedSize) { return (codedSize & 0x80808080) == 0; }
+
 inline bool IsID3v2Header(TStream& stream, int64_t offset = 0) { return stream.Matches(offset, "ID3"); }
 // Reads 10 bytes; 0 when they are no header.
 uint32_t GetID3v2TagSizeFromMemory(const void* address);
+// The extent of a tag whose header is cut short or whose size is no syncsafe number: there is no telling where such a
+// tag ends, so it counts as more than any stream holds, and whoever checks it against the stream refuses it.
+inline constexpr int64_t kUnknownID3v2Extent = int64_t{1} << 60;
 // The declared size of the tag at `offset`, plus its footer when one is really there; 0 when there is no tag.
 int64_t ReadID3v2TagExtent(TStream& stream, int64_t offset);
 // The offset of the first "ID3" within `length` bytes from `offset` on.

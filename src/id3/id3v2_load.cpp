@@ -7,12 +7,14 @@
 #include "id3/id3v2_tag.h"
 #include "streams/buffered_stream.h"
 #include "streams/byte_reader.h"
+#include "streams/limits.h"
 #include "streams/tag_markers.h"
 
 namespace quendra {
 namespace {
 
 constexpr int64_t kFrameHeaderSize = 10;
+constexpr int64_t kFrameHeaderSize22 = 6;
 
 struct FrameHeader {
   int64_t End() const { return content + size; }
@@ -38,9 +40,10 @@ enum class Landing { Garbage, Padding, Frame };
 // What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
 Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
   if (offset > end) return Landing::Garbage;
-  ZeroFilledHeaderReader<kFrameHeaderSize> in(stream, offset);
-  const ByteView next = in.Peek().first(std::min(kFrameHeaderSize, end - offset));
+  HeaderReader<kFrameHeaderSize> in(stream, offset);
+  const ByteView next = in.Peek().first(std::min<int64_t>(in.Left(), end - offset));
   if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
+  if (!in.Whole()) return Landing::Garbage;
   const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
   return isFrame ? Landing::Frame : Landing::Garbage;
 }
@@ -49,14 +52,14 @@ Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
 bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
   if (header.codedSize == header.size) return false;
   const Landing plain = LandingAt(stream, header.content + header.codedSize, end);
-  const bool isSyncSafe = (header.codedSize & 0x80808080) == 0;
-  return plain != Landing::Garbage && (!isSyncSafe || plain > LandingAt(stream, header.End(), end));
+  return plain != Landing::Garbage && (!IsSyncSafe(header.codedSize) || plain > LandingAt(stream, header.End(), end));
 }
 
-// Nothing at padding, at garbage and at the end.
+// Nothing at padding, at garbage and at the end, also where the stream's end cuts the header short.
 std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
   if (offset >= end) return std::nullopt;
-  ZeroFilledHeaderReader<kFrameHeaderSize> in(stream, offset);
+  HeaderReader<kFrameHeaderSize> in(stream, offset);
+  if (std::ssize(in.Peek()) < (version == 2 ? kFrameHeaderSize22 : kFrameHeaderSize)) return std::nullopt;
   FrameHeader header;
   if (version == 2) {
     std::ranges::copy(in.Take(3), header.id.bytes.begin());
@@ -74,22 +77,30 @@ std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int6
   return header;
 }
 
-// Decodes the flags and reads the fields that they announce; returns how many bytes those take.
-size_t ReadFlagFields(TID3v2Frame& frame, TStream& stream, int64_t offset, uint8_t version) {
+// How many bytes the fields that the flags announce take in front of the body.
+size_t FlagFieldsSize(const TID3v2Frame& frame, uint8_t version) {
+  const size_t length = version == 3 ? (frame.Compressed ? 4 : 0) : (frame.DataLengthIndicator ? 4 : 0);
+  return length + (frame.Encrypted ? 1 : 0) + (frame.GroupingIdentity ? 1 : 0);
+}
+
+// Decodes the flags and reads the fields that they announce; nothing when they take more than the content has.
+std::optional<size_t> ReadFlagFields(TID3v2Frame& frame, TStream& stream, const FrameHeader& header, uint8_t version) {
   if (frame.Flags == 0) return 0;
-  ZeroFilledHeaderReader<6> in(stream, offset);
+  version == 3 ? frame.DecodeFlags3() : frame.DecodeFlags4();
+  const size_t size = FlagFieldsSize(frame, version);
+  if (size > header.size) return std::nullopt;
+  // The stream holds the whole content, so these bytes are there.
+  HeaderReader<6> in(stream, header.content);
   if (version == 3) {
-    frame.DecodeFlags3();
     if (frame.Compressed) frame.DataLengthIndicatorValue = in.U32BE();
     if (frame.Encrypted) frame.EncryptionMethod = in.U8();
     if (frame.GroupingIdentity) frame.GroupIdentifier = in.U8();
   } else {
-    frame.DecodeFlags4();
     if (frame.GroupingIdentity) frame.GroupIdentifier = in.U8();
     if (frame.Encrypted) frame.EncryptionMethod = in.U8();
     if (frame.DataLengthIndicator) frame.DataLengthIndicatorValue = in.SyncSafe();
   }
-  return in.Position();
+  return size;
 }
 
 // Fills in all but the body, which is the last `frame.Size` bytes of the content. False for a corrupt frame.
@@ -97,15 +108,29 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
   frame.Size = header.size;
   frame.CodedSize = header.codedSize;
   frame.Flags = header.flags;
-  const size_t fields = header.size > 0 ? ReadFlagFields(frame, stream, header.content, version) : 0;
-  if (fields > header.size || !stream.Holds(header.content, header.size)) return false;
-  frame.Size -= fields;
+  if (header.size == 0) return true;
+  if (!stream.Holds(header.content, header.size)) return false;
+  const auto fields = ReadFlagFields(frame, stream, header, version);
+  if (!fields) return false;
+  frame.Size -= *fields;
+  return true;
+}
+
+// Whether only zeros stand from `offset` to `end`, which the stream holds.
+bool IsPadding(TStream& stream, int64_t offset, int64_t end) {
+  constexpr int64_t kBlockSize = 64 << 10;
+  if (offset < end && !stream.Holds(offset, end - offset)) return false;
+  for (; offset < end; offset += kBlockSize) {
+    const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
+    if (std::ranges::count(block, 0) != std::ssize(block)) return false;
+  }
   return true;
 }
 
 // Some writers set the flag and write no extended header.
 bool StartsWithFrame(TStream& stream, int64_t offset) {
-  return IsValidFrameID(ZeroFilledHeaderReader<4>(stream, offset).ID());
+  HeaderReader<4> in(stream, offset);
+  return in.Whole() && IsValidFrameID(in.ID());
 }
 
 // How well the bytes behind a tag's header read as frames, the weightiest sign first: whether only padding is left,
@@ -178,8 +203,12 @@ std::optional<int64_t> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
 }
 
 ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
-  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
+  HeaderReader<kID3v2HeaderSize> in(stream, offset);
   if (!in.Accept("ID3")) return ID3v2Result::NoTag;
+  if (!in.Whole()) {
+    Report.Stop(LoadStop::Damaged);
+    return ID3v2Result::NoTag;
+  }
   MajorVersion = in.U8();
   MinorVersion = in.U8();
   if (MajorVersion < 2 || MajorVersion > 4) return ID3v2Result::UnsupportedVersion;
@@ -188,6 +217,8 @@ ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
   Size = DecodeSyncSafeInteger(in.Peek()) + kID3v2HeaderSize;
   CodedSize = in.U32BE();
   position_ = offset;
+  // A size with a high bit set is no syncsafe number, and so no size; nor is one that runs past the stream.
+  if (!IsSyncSafe(CodedSize) || !stream.Holds(offset, Size)) Report.Stop(LoadStop::Damaged);
 
   if (Unsynchronised && MajorVersion < 4) {
     LoadUnsynchronisedFrames(stream);
@@ -230,14 +261,18 @@ int64_t TID3v2Tag::LoadExtendedHeader(TStream& stream, int64_t offset, int64_t e
   return MajorVersion == 3 ? ExtendedHeader3.Load(stream, offset, end) : ExtendedHeader4.Load(stream, offset);
 }
 
-// A corrupt frame stays in the list without a body, and is the last one.
+// A corrupt frame stays in the list without a body, and is the last one. The list ends at the tag's end or at its
+// padding; whatever else ends it is damage.
 void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool unsynchronised) {
   offset = LoadExtendedHeader(stream, offset, end);
   int pictures = 0;
   while (const auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
+    if (Frames.Count() >= kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
     TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
-    error_ = header->size > Size;
-    if (!DescribeFrame(frame, *header, stream, MajorVersion) || error_) return;
+    const bool fits = header->size <= Size && header->End() <= end;
+    if (!fits || !DescribeFrame(frame, *header, stream, MajorVersion)) return Report.Stop(LoadStop::Damaged);
+    // A frame must hold at least one byte; one that holds none has lost its size.
+    if (header->size == 0) Report.Stop(LoadStop::Damaged);
     frame.Unsynchronised = frame.Unsynchronised || unsynchronised;
     offset = header->End();
 
@@ -248,6 +283,7 @@ void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool un
       if (frame.ID == "APIC" && MajorVersion == 2) ConvertPICToAPIC(frame.Index());
     }
   }
+  if (offset > end || !IsPadding(stream, offset, end)) Report.Stop(LoadStop::Damaged);
 }
 
 }  // namespace quendra

@@ -1,6 +1,7 @@
 #include "id3/id3v2_removal.h"
 
 #include "id3/id3v2_containers.h"
+#include "id3/id3v2_header.h"
 #include "streams/buffered_stream.h"
 
 namespace quendra {
@@ -18,6 +19,7 @@ constexpr SaveCodes<ID3v2Result> kLeadingTagCodes{.open = ID3v2Result::WriteFail
 
 void Remove(SaveTarget& target, TSourceFileType container) {
   TBufferedStream source(target.Source());
+  RequireKnownTagEnd(source, container);
   target.Apply(PlanID3v2Removal(source, container));
 }
 
@@ -42,6 +44,13 @@ std::optional<TSourceFileType> ContainerOfTag(TStream& stream) {
 }
 
 }  // namespace
+
+void RequireKnownTagEnd(TStream& stream, TSourceFileType container) {
+  if (container != sftUnknown && container != sftDSF) return;  // The chunk's own size bounds the tag.
+  const auto space = LocateID3v2Tag(stream, container);
+  if (space && ReadID3v2TagExtent(stream, space->offset) == kUnknownID3v2Extent)
+    throw ID3v2Refusal(ID3v2Result::Corrupt);
+}
 
 ID3v2Result RemoveID3v2TagFromFile(std::u16string_view fileName) try {
   // Reading comes first: a file without a tag need not be writable.

@@ -3,9 +3,14 @@
 
 #include <string_view>
 
+#include "id3/id3v2_containers.h"
 #include "id3/id3v2_result.h"
 
 namespace quendra {
+
+// Where the tag's own size tells where the rest of the file goes on, a size that is no syncsafe number leaves no
+// telling what a change would cut: raises ID3v2Refusal with Corrupt. A chunk bounds its tag by itself.
+void RequireKnownTagEnd(TStream& stream, TSourceFileType container);
 
 // Wherever the tag stands; EmptyTag when there is none.
 ID3v2Result RemoveID3v2TagFromFile(std::u16string_view fileName);

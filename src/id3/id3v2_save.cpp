@@ -150,6 +150,7 @@ void TID3v2Tag::Save(SaveTarget& target, bool buffered) {
   if (size == kID3v2HeaderSize) throw ID3v2Refusal(ID3v2Result::EmptyFrames);
 
   const TSourceFileType container = DetectID3v2Container(*source);
+  RequireKnownTagEnd(*source, container);
   const uint32_t fullPadding = container == sftDSF || container == sftDFF ? 0 : PaddingToWrite;
   const uint32_t padding = PaddingInPlace(*source, container, size, fullPadding).value_or(fullPadding);
   if (container != sftUnknown) target.SetSiblingName(SiblingName::TmpExtension);

@@ -31,7 +31,7 @@ void TID3v2Tag::Clear() {
   ExtendedHeader3 = {};
   ExtendedHeader4 = {};
   position_ = fileSize_ = 0;
-  error_ = wasUnsynchronised_ = false;
+  wasUnsynchronised_ = false;
 
   sourceFileType_ = sftUnknown;
   MPEGInfo = {};
@@ -140,9 +140,7 @@ bool TID3v2Tag::RemoveExtendedHeaderUnsynchronisation() {
 }
 
 bool TID3v2Tag::DeCompressAllFrames() {
-  // Text gets less: once it is decoded and split into values, it can take a hundred times its size.
-  constexpr int64_t kTextAllowance = 1 << 20;
-  ID3v2Inflater text(kTextAllowance);
+  ID3v2Inflater text(kMaxInflatedID3v2TextBytes);
   ID3v2Inflater binary;
   for (TID3v2Frame& frame : Frames)
     if (frame.Compressed) frame.DeCompress(GetID3v2FrameType(frame.ID) == id3v2fkBinary ? binary : text);

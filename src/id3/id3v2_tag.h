@@ -65,7 +65,8 @@ class TID3v2Tag {
   // Of the options only PaddingToWrite is copied, and of the records of attributes only WAVInfo and DSFInfo.
   void Assign(const TID3v2Tag& source);
 
-  // Loading. The audio attributes are read even when there is no tag, and a damaged frame only ends the frame list.
+  // Loading. The audio attributes are read even when there is no tag. A damaged frame ends the frame list, and the
+  // load tells in Report where it stopped.
   ID3v2Result LoadFromFile(Text fileName, bool buffered = true);
   // Starts at the stream's position, and leaves it alone.
   ID3v2Result LoadFromStream(TStream& stream, bool buffered = true);
@@ -242,8 +243,8 @@ class TID3v2Tag {
   // Where the loaded tag starts.
   int64_t Position() const { return position_; }
   int64_t FileSize() const { return fileSize_; }
-  // Whether a frame declared more bytes than the whole tag has.
-  bool Error() const { return error_; }
+  // Whether the load met a damaged frame or header, which Report tells as well.
+  bool Error() const { return Report.Why() == LoadStop::Damaged; }
   bool WasUnsynchronised() const { return wasUnsynchronised_; }
 
   std::u16string SourceFileName;
@@ -322,7 +323,6 @@ class TID3v2Tag {
   TSourceFileType sourceFileType_ = sftUnknown;
   mutable double playTime_ = 0;
   int64_t sampleCount_ = 0;
-  bool error_ = false;
   bool wasUnsynchronised_ = false;
 };
 

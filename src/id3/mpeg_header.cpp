@@ -52,6 +52,7 @@ int64_t SideInformationSize(const TMPEGHeader& header) {
 }
 
 bool ReadXingHeader(TStream& stream, TMPEGHeader& header) {
+  // Its flags announce the fields, and a count that a file cut short leaves out reads as 0, which stands for unknown.
   ZeroFilledHeaderReader<120> in(stream, header.Position + kHeaderSize + SideInformationSize(header));
   const FourCC id = in.ID();
   header.HasXing = id == "Xing";
@@ -66,8 +67,8 @@ bool ReadXingHeader(TStream& stream, TMPEGHeader& header) {
 }
 
 bool ReadVBRIHeader(TStream& stream, TMPEGHeader& header) {
-  ZeroFilledHeaderReader<18> in(stream, header.Position + kVBRIOffset);
-  if (!in.Accept("VBRI")) return false;
+  HeaderReader<18> in(stream, header.Position + kVBRIOffset);
+  if (!in.Whole() || !in.Accept("VBRI")) return false;
   in.Skip(4);  // Version and delay.
   header.Quality = in.U16BE();
   header.Bytes = in.U32BE();
@@ -89,7 +90,9 @@ int32_t TMPEGHeader::SamplesPerFrame() const {
 }
 
 TMPEGHeader DecodeMPEGHeader(TStream& stream, int64_t offset) {
-  TMPEGHeader header{offset, ZeroFilledHeaderReader<kHeaderSize>(stream, offset).U32BE()};
+  // A header that the end of the stream cuts short is none.
+  HeaderReader<kHeaderSize> in(stream, offset);
+  TMPEGHeader header{offset, in.Whole() ? static_cast<uint32_t>(in.U32BE()) : 0};
   const auto bits = [&](int lowest, int count) { return header.Header >> lowest & ((1U << count) - 1); };
   header.Version = kVersions[bits(19, 2)];
   header.Layer = kLayers[bits(17, 2)];

@@ -62,7 +62,8 @@ void ID3v2OutgoingFrames::FetchSkippedPictures(TStream& target) {
     if (!frame->IsPlaceholder()) continue;
     const StoredPicture* picture = stored.Find(*frame->SkippedPicture);
     if (picture == nullptr || own.contains(picture->checksum)) continue;
-    frame->SkippedPicture->checksums.insert(picture->checksum);
+    std::vector<uint32_t>& checksums = frame->SkippedPicture->checksums;
+    if (std::ranges::find(checksums, picture->checksum) == checksums.end()) checksums.push_back(picture->checksum);
     frame = picture->frame;
   }
 }

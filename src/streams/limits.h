@@ -11,6 +11,12 @@ namespace quendra {
 // bookkeeping beyond its own bytes, so a tag of tiny fields would otherwise cost far more memory than it has bytes.
 inline constexpr int kMaxFieldsInTag = 100'000;
 
+// What the compressed ID3v2 frames of one tag may inflate to, together: as much as a tag can hold, since a few KiB
+// of zlib data can claim gigabytes. Text gets less: once it is decoded and split into values, it takes up to a hundred
+// times its size.
+inline constexpr int64_t kMaxInflatedID3v2Bytes = (int64_t{1} << 28) - 1;
+inline constexpr int64_t kMaxInflatedID3v2TextBytes = int64_t{1} << 20;
+
 // A bitmap that FreeImage is asked to make. Larger sides overflow its arithmetic, and larger bitmaps its allocations.
 inline constexpr int64_t kMaxBitmapSide = 65'535;
 inline constexpr int64_t kMaxBitmapBytes = int64_t{256} << 20;

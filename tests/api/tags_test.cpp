@@ -145,7 +145,12 @@ TEST(ID3v1Tags, AreSevenFixedFields) {
   EXPECT_TRUE(Quendra_GetTagEx(tags, Text("TITLE"), type, &tag));
 
   tags.Set("GENRE", "Rock", type);
-  EXPECT_EQ(Quendra_AddTag(tags, Text("TRACKNUMBER"), Text("300"), type), 5);
+  // A track is one byte: a number beyond it is refused, not cut to its low bits.
+  for (const char* track : {"300", "256", "-1", "99999999999999999999"})
+    EXPECT_EQ(Quendra_AddTag(tags, Text("TRACKNUMBER"), Text(track), type), -1) << track;
+  EXPECT_EQ(tags.Get("TRACKNUMBER", type), "");
+  EXPECT_EQ(Quendra_AddTag(tags, Text("TRACKNUMBER"), Text("44"), type), 5);
+  EXPECT_FALSE(tags.Set("TRACKNUMBER", "256", type));
   EXPECT_EQ(tags.Get("TRACKNUMBER", type), "44");
   const TestFile file("song.mp3", Noise(1000));
   EXPECT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
@@ -159,20 +164,36 @@ TEST(ID3v1Tags, AreSevenFixedFields) {
 
 TEST(ID3v2Tags, AreWrittenAndReadByTheirKind) {
   constexpr QuendraTagType type = QUENDRA_TAG_ID3V2;
+  // A text set by name changes the text alone: the language and description stay.
   const struct {
-    const char *id, *plain, *labelled;
-  } cases[] = {{"TIT2", "TIT2|7|||1|0", "TIT2|8|||1|0"},          {"TXXX", "TXXX|7|||2|0", "TXXX|8||Key|2|0"},
-               {"COMM", "COMM|7|eng||3|0", "COMM|8|deu|Key|3|0"}, {"WOAR", "WOAR|7|||4|0", "WOAR|8|||4|0"},
-               {"WXXX", "WXXX|7|||5|0", "WXXX|8||Key|5|0"},       {"PCNT", "PCNT|7|||6|0", "PCNT|8|||6|0"},
-               {"TIPL", "TIPL|7|||0|0", "TIPL|8|||0|0"}};
-  for (const auto& [id, plain, labelled] : cases) {
+    const char *id, *plain, *labelled, *relabelled;
+  } cases[] = {{"TIT2", "TIT2|7|||1|0", "TIT2|8|||1|0", "TIT2|9|||1|0"},
+               {"TXXX", "TXXX|7|||2|0", "TXXX|8||Key|2|0", "TXXX|9||Key|2|0"},
+               {"COMM", "COMM|7|eng||3|0", "COMM|8|deu|Key|3|0", "COMM|9|deu|Key|3|0"},
+               {"WOAR", "WOAR|7|||4|0", "WOAR|8|||4|0", "WOAR|9|||4|0"},
+               {"WXXX", "WXXX|7|||5|0", "WXXX|8||Key|5|0", "WXXX|9||Key|5|0"},
+               {"PCNT", "PCNT|7|||6|0", "PCNT|8|||6|0", "PCNT|9|||6|0"},
+               {"TIPL", "TIPL|7|||0|0", "TIPL|8|||0|0", "TIPL|9|||0|0"}};
+  for (const auto& [id, plain, labelled, relabelled] : cases) {
     const Handle tags;
     EXPECT_EQ(Quendra_AddTag(tags, Text(id), Text("7"), type), 0);
     EXPECT_EQ(Listed(tags, 0, type), plain);
     EXPECT_EQ(Quendra_SetTagEx(tags, type, Input(id, "8", 0, 0, "deu", "Key")), QUENDRA_TRUE);
     EXPECT_EQ(Listed(tags, 0, type), labelled);
-    tags.Set(id, "7", type);
-    EXPECT_EQ(Listed(tags, 0, type), plain);
+    EXPECT_TRUE(tags.Set(id, "9", type));
+    EXPECT_EQ(Listed(tags, 0, type), relabelled);
+  }
+  {
+    // A counter beyond 32 bits is refused, whichever frame it is meant for, and nothing is stored.
+    const Handle tags;
+    Quendra_AddTag(tags, Text("PCNT"), Text("4294967295"), type);
+    for (const char* count : {"4294967296", "4294967297", "-1", "99999999999999999999"}) {
+      EXPECT_FALSE(tags.Set("PCNT", count, type)) << count;
+      EXPECT_FALSE(Quendra_SetTagEx(tags, type, Input("POPM", count, QUENDRA_ID3V2_KIND_COUNTER))) << count;
+      EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("PCNT", count, QUENDRA_ID3V2_KIND_COUNTER)), -1) << count;
+    }
+    EXPECT_EQ(Quendra_TagCount(tags, type), 1);
+    EXPECT_EQ(Raw(tags, 0, type), Hex("FF FF FF FF"));
   }
 
   const Handle tags;

@@ -2,6 +2,7 @@
 
 #include "builders.h"
 #include "id3/frame_transforms.h"
+#include "streams/limits.h"
 
 namespace quendra {
 namespace {
@@ -24,6 +25,7 @@ TEST(ID3v2Load, ConvertsVersion2) {
   for (const Bytes& file : {Tag(2, 0, frames), Tag(2, 0x80, Unsynchronised(frames))}) {
     TID3v2Tag tag;
     ASSERT_EQ(Load(tag, file), ID3v2Result::Ok);
+    EXPECT_TRUE(tag.Report.Complete());
     EXPECT_EQ(FrameIDToString(tag.Frames[1].ID), u"XYZ");
     const Bytes picture = Hex("01 'image/jpeg' 00 03 FFFE 'd' 00 0000 FF 00 FF E0");
     EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TIT2", Hex("00 'A'")) + Frame3("APIC", picture)));
@@ -46,12 +48,14 @@ TEST(ID3v2Load, ReadsBothKindsOfUnsynchronisedTag) {
       TID3v2Tag tag;
       ASSERT_EQ(Load(tag, Tag(3, 0x80, content)), ID3v2Result::Ok);
       EXPECT_TRUE(tag.WasUnsynchronised());
+      EXPECT_TRUE(tag.Report.Complete());
       EXPECT_EQ(Saved(tag), Tag(3, 0, plain));
     }
   }
   TID3v2Tag tag;
   Load(tag, Tag(3, 0x80, Frame3("APIC", Unsynchronised(picture)) + Bytes(99)));
   EXPECT_EQ(tag.GetBytes(0), picture);
+  EXPECT_TRUE(tag.Report.Complete());
 }
 
 TEST(ID3v2Load, ReadsBothKindsOfSizeInVersion4) {
@@ -64,6 +68,7 @@ TEST(ID3v2Load, ReadsBothKindsOfSizeInVersion4) {
         for (const Bytes& frame : {Frame3("PRIV", body), Frame4("PRIV", body)}) {
           TID3v2Tag tag;
           Load(tag, Tag(4, 0, frame + behind + Bytes(padding)) + Noise(2000));
+          EXPECT_TRUE(tag.Report.Complete());
           EXPECT_EQ(Saved(tag), Tag(4, 0, Frame4("PRIV", body) + behind));
         }
       }
@@ -75,6 +80,7 @@ TEST(ID3v2Load, ReadsOnBehindAnIDOfVersion2) {
   const Bytes text = Hex("00 'A'");
   TID3v2Tag tag;
   Load(tag, Tag(3, 0, Frame3("TSA ", text) + Frame3(TFrameID(u"TCP"), text) + Frame3("TALB", text)));
+  EXPECT_TRUE(tag.Report.Complete());
   EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TSOA", text) + Frame3("TCMP", text) + Frame3("TALB", text)));
 }
 
@@ -86,24 +92,45 @@ TEST(ID3v2Load, SkipsExtendedHeaders) {
   for (const Bytes& file : cases) {
     TID3v2Tag tag;
     Load(tag, file);
+    EXPECT_TRUE(tag.Report.Complete());
     EXPECT_EQ(tag.GetUnicodeText(u"TIT2"), u"A");
   }
 }
 
-TEST(ID3v2Load, KeepsTheFramesBeforeACorruptOne) {
+TEST(ID3v2Load, ReportsDamageAndKeepsTheFramesBeforeIt) {
   const Bytes good = Frame3("TIT2", Hex("00 'A'"));
   const struct {
+    const char* damage;
     Bytes file;
-    bool error;
-  } cases[] = {{Tag(3, 0, good + Hex("'TALB' FFFFFFFF 0000") + good), true},
-               {Tag(3, 0, good + Frame3("TALB", Hex("0102"), 0x0080) + good), false},
-               {Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), false}};
-  for (const auto& [file, error] : cases) {
+    Bytes kept;
+  } cases[] = {
+      {"size beyond the tag", Tag(3, 0, good + Hex("'TALB' FFFFFFFF 0000") + good), good},
+      {"size into the audio", Tag(3, 0, good + Hex("'TALB' 00000010 0000 00 'B'")) + Noise(50), good},
+      {"size shorter than its fields", Tag(3, 0, good + Frame3("TALB", Hex("0102"), 0x0080) + good), good},
+      {"size 0", Tag(3, 0, good + Frame3("TALB", {}) + good), good + good},
+      {"garbled ID", Tag(3, 0, good + Frame3("T!LB", Hex("00 'B'")) + good), good},
+      {"ID in lower case", Tag(3, 0, good + Frame3("talb", Hex("00 'B'")) + good), good},
+      {"ID of version 2.2 in lower case", Tag(2, 0, Frame2("TT2", Hex("00 'A'")) + Frame2("tal", Hex("00 'B'"))), good},
+      {"garbage for padding", Tag(3, 0, good + Ascii("junk") + Bytes(20)), good},
+      {"cut by the end of the file", Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), good},
+      {"padding cut by the end of the file", Slice(Tag(3, 0, good + Bytes(100)), 0, 50), good},
+      {"size of the tag no syncsafe number", Patched(Tag(3, 0, good + Bytes(120)), 9, {0x82}), good},
+  };
+  for (const auto& [damage, file, kept] : cases) {
     TID3v2Tag tag;
-    EXPECT_EQ(Load(tag, file), ID3v2Result::Ok);
-    EXPECT_EQ(tag.Error(), error);
-    EXPECT_EQ(Saved(tag), Tag(3, 0, good));
+    EXPECT_EQ(Load(tag, file), ID3v2Result::Ok) << damage;
+    EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged) << damage;
+    EXPECT_EQ(Saved(tag), Tag(3, 0, kept)) << damage;
   }
+}
+
+TEST(ID3v2Load, StopsAtTheLimitOfFrames) {
+  ByteWriter frames;
+  for (int count = 0; count <= kMaxFieldsInTag; ++count) frames.Put(Frame3("TIT2", Hex("00 'A'")));
+  TID3v2Tag tag;
+  Load(tag, Tag(3, 0, frames.Finish()));
+  EXPECT_EQ(tag.FrameCount(), kMaxFieldsInTag);
+  EXPECT_EQ(tag.Report.Why(), LoadStop::TooMany);
 }
 
 TEST(ID3v2Load, TellsWhyThereIsNoTag) {

@@ -85,6 +85,22 @@ TEST(ID3v2Save, RefusesWithoutTouchingTheFile) {
   EXPECT_EQ(RemoveID3v2TagFromFile(song.Name()), ID3v2Result::Corrupt);
   EXPECT_EQ(song.Content(), content);
 
+  // A size written as a plain number: masked to seven bits a byte, it would end the tag inside its own frames.
+  const Bytes frames = Frame3("TIT2", Hex("00 'Old'")) + Bytes(190);
+  const Bytes plainSize = ByteWriter().Put("ID3").U8(3).U8(0).U8(0).U32BE(frames.size()).Put(frames).Finish();
+  for (const Bytes& damaged : {plainSize + Noise(500), Dsf(plainSize)}) {
+    const TestFile file("song.mp3", damaged);
+    TID3v2Tag loaded;
+    loaded.LoadFromFile(file.Name());
+    EXPECT_EQ(loaded.Report.Why(), LoadStop::Damaged);
+    EXPECT_EQ(loaded.SaveToFile(file.Name()), ID3v2Result::Corrupt);
+    EXPECT_EQ(RemoveID3v2TagFromFile(file.Name()), ID3v2Result::Corrupt);
+    TMemoryStream stream(damaged);
+    EXPECT_EQ(RemoveID3v2TagFromStream(stream), ID3v2Result::Corrupt);
+    EXPECT_EQ(stream.Memory(), damaged);
+    EXPECT_EQ(file.Content(), damaged);
+  }
+
   const TestFile missing("new.mp3");
   tag.PaddingToWrite = 1 << 28;
   EXPECT_EQ(tag.SaveToFile(missing.Name()), ID3v2Result::WriteFailed);

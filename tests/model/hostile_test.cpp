@@ -140,5 +140,24 @@ TEST(Hostile, TinyVorbisCommentsCostLittleAndStopAtTheLimit) {
 }
 #endif
 
+#ifdef QUENDRA_CAN_LIMIT_MEMORY
+TEST(Hostile, TinyFramesCostInProportionToTheBytesRead) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
+  const Bytes frame = Frame3("TPE1", Hex("00 'a'"));
+  const TestFile song("tiny.mp3", Tag(3, 0, Repeated(frame, (40 << 20) / std::ssize(frame))) + Sample("song.mp3"));
+  const Bytes before = song.Content();
+  // The load stops at the limit, and so the save is refused.
+  const int64_t tagBytesRead = int64_t{kMaxFieldsInTag} * std::ssize(frame);
+  EXPECT_TRUE(RunsWithin(16 * tagBytesRead + (32 << 20), [&] {
+    TTags tags;
+    tags.LoadFromFile(song.Name());
+    tags.SetTag(u"TITLE", u"New title");
+    return tags.ID3v2Tag.Report.Why() == LoadStop::TooMany && tags.Count() == kMaxFieldsInTag + 1 &&
+           tags.SaveToFile(song.Name(), ttAutomatic) == Result::Corrupt;
+  }));
+  EXPECT_TRUE(song.Content() == before);
+}
+#endif
+
 }  // namespace
 }  // namespace quendra

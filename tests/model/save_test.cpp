@@ -163,6 +163,19 @@ TEST(AutomaticSave, DoesNotDropVorbisCommentsBehindDamage) {
     EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
     EXPECT_TRUE(song.Content() == content);
     EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+TEST(AutomaticSave, DoesNotReplaceFramesBehindADamagedOne) {
+  const Bytes frames = Frame3("TIT2", Hex("00 'Old title'")) + Frame3("T!LB", Hex("00 'Album'")) +
+                       Frame3("TPE1", Hex("00 'Old artist'"));
+  const TestFile songs[] = {{"song.mp3", Tag(3, 0, frames) + PlainMP3()},
+                            {"song.wav", Wave(RiffChunk("data", Noise(100)) + RiffChunk("id3 ", Tag(3, 0, frames)))}};
+  for (const TestFile& song : songs) {
+    const Bytes before = song.Content();
+    const auto tags = Load(song);
+    EXPECT_EQ(tags->GetTag(u"TITLE"), u"Old title");
+    tags->SetTag(u"TITLE", u"New title");
+    EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
+    EXPECT_TRUE(song.Content() == before);
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttID3v2), Result::Ok);
   }
 }
 

@@ -195,7 +195,7 @@ void LoadID3v2Tags(TTags& tags) {
   TID3v2Tag& codec = tags.ID3v2Tag;
   codec.Frames.DeleteIf(
       [](const TID3v2Frame& frame) { return frame.ID == "SESC" || frame.ID == "SEFC" || frame.ID == "SEBR"; });
-  Merge merge;
+  Merge merge(codec.FrameCount());
   for (int index = 0; index < codec.FrameCount(); ++index)
     if (IsReadable(codec.Frames[index])) MergeFrame(merge, codec, index);
   merge.Into(tags);
