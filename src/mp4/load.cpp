@@ -1,8 +1,26 @@
 // Loading: the way down to the items and the "Xtra" atom.
+#include <algorithm>
+
 #include "mp4/mp4_tag.h"
 #include "streams/buffered_stream.h"
+#include "streams/limits.h"
 
 namespace quendra {
+namespace {
+
+// Whether the children of `parent` that a walk has passed end at `reached` as they should. QuickTime may end a list
+// of atoms with zeros; anything else there is an atom that cannot be read.
+bool EndsCleanly(TStream& stream, const MP4AtomHeader& parent, int64_t reached) {
+  const Bytes rest = stream.BytesAt(reached, parent.end - reached);
+  return std::ranges::count(rest, 0) == std::ssize(rest);
+}
+
+// The lenient walk steps over a header whose size is too small for it, and cuts off one that runs past its parent.
+bool IsSound(const MP4AtomHeader& atom, int64_t expected) {
+  return atom.offset == expected && atom.declaredSize == atom.Size();
+}
+
+}  // namespace
 
 MP4Result TMP4Tag::LoadFromFile(std::u16string_view fileName) {
   auto file = OpenForReading(fileName);
@@ -20,10 +38,17 @@ MP4Result TMP4Tag::LoadFromStream(TStream& stream, bool buffered) try {
   ReadAttributes(*source);
   ReadUserData(*source);
   return Loaded() ? MP4Result::Ok : MP4Result::NoTag;
-} catch (const std::exception&) {
-  // A save then looks at the file again, rather than write over what could not be read.
-  skippedXtras_ = true;
+} catch (const std::bad_alloc&) {
+  Report.Stop(LoadStop::OutOfMemory);
   return MP4Result::ReadFailed;
+} catch (const std::exception&) {
+  Report.Stop(LoadStop::Damaged);
+  return MP4Result::ReadFailed;
+}
+
+bool TMP4Tag::TakeField() {
+  if (file_.fields == kMaxFieldsInTag) Report.Stop(LoadStop::TooMany);
+  return file_.fields++ < kMaxFieldsInTag;
 }
 
 void TMP4Tag::ReadUserData(TStream& stream) {
@@ -58,17 +83,26 @@ bool TMP4Tag::ReadMeta(TStream& stream, const MP4AtomHeader& meta) {
   const auto ilst = MP4AtomWalk(stream, content).Find("ilst");
   if (!ilst) return false;
   file_.ilst = *ilst;
+  int64_t reached = ilst->body;
   for (const MP4AtomHeader& item : MP4AtomWalk(stream, *ilst, AtomCheck::Lenient)) {
+    // Behind an item whose size is damaged, nothing can be told apart.
+    if (!IsSound(item, reached) || !TakeField()) break;
     ReadAtom(stream, item, AddAtom(item.id));
     file_.loaded = true;
+    reached = item.end;
   }
+  if (!EndsCleanly(stream, *ilst, reached)) Report.Stop(LoadStop::Damaged);
   return true;
 }
 
 void TMP4Tag::ReadAtom(TStream& stream, const MP4AtomHeader& header, TMP4Atom& atom) {
   atom.Size = static_cast<uint32_t>(header.declaredSize);
   ByteWriter others;
+  // The item's own size is sound, so the items behind a damaged child can still be read.
+  int64_t reached = header.body;
   for (const MP4AtomHeader& child : MP4AtomWalk(stream, header, AtomCheck::Lenient)) {
+    if (!IsSound(child, reached) || (child.id == "data" && !TakeField())) break;
+    reached = child.end;
     if (child.id == "data") {
       ReadAtomData(stream, child, atom.AddData(), !ParseCoverArts && atom.ID == kMP4CoverAtom);
     } else if (child.id == "mean") {
@@ -81,10 +115,13 @@ void TMP4Tag::ReadAtom(TStream& stream, const MP4AtomHeader& header, TMP4Atom& a
     }
   }
   atom.OtherChildren = others.Finish();
+  if (!EndsCleanly(stream, header, reached)) Report.Stop(LoadStop::Damaged);
 }
 
 void TMP4Tag::ReadAtomData(TStream& stream, const MP4AtomHeader& header, TMP4AtomData& data, bool skipPayload) {
   constexpr int64_t kFieldsSize = 8;
+  // Without its type and locale the value would be written back longer than it was.
+  if (header.BodySize() < kFieldsSize) Report.Stop(LoadStop::Damaged);
   const Bytes fields = ReadAtomBody(stream, header, kFieldsSize);
   auto in = ByteReader::ZeroFilled(fields);
   data.DataType = in.U32BE();
