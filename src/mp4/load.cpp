@@ -75,6 +75,7 @@ void TMP4Tag::ReadUserData(TStream& stream) {
 bool TMP4Tag::ReadMeta(TStream& stream, const MP4AtomHeader& meta) {
   file_.meta = meta;
   const MP4AtomHeader content = MetaAtomContent(stream, meta);
+  // QuickTime's "meta" has no version and flags, which then count as zeros.
   const Bytes fields = ReadAtomBody(stream, meta, content.body - meta.body);
   auto in = ByteReader::ZeroFilled(fields);
   Version = in.U8();
