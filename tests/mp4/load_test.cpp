@@ -79,6 +79,28 @@ TEST(MP4Load, StopsAtTheLimitOfFields) {
   }
 }
 
+// Says that it holds more than it can give.
+class ShortStream : public TReadMemoryStream {
+ public:
+  ShortStream(const Bytes& bytes, int64_t missing) : TReadMemoryStream(bytes), missing_(missing) {}
+  int64_t Size() const override { return TReadMemoryStream::Size() + missing_; }
+
+ private:
+  int64_t missing_;
+};
+
+TEST(MP4Load, TakesAHeaderThatCannotBeReadForDamage) {
+  const Bytes file = Movie(Udta(Title("a")));
+  for (const int64_t missing : {4, 8, 16}) {
+    ShortStream stream(file, missing);
+    TMP4Tag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream, false), MP4Result::ReadFailed) << missing;
+    EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged) << missing;
+  }
+  ShortStream stream(Ascii("\0\0\0\x08fty"), 1);
+  EXPECT_FALSE(IsMP4Stream(stream));
+}
+
 TEST(MP4Load, FindsXtraOnEitherSideOfTheItems) {
   for (const Bytes& children : {Mood() + Meta(Title("a")), Meta(Title("a"), Free(20)) + Mood()}) {
     TMP4Tag tag;
