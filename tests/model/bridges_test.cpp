@@ -190,8 +190,8 @@ TEST(MP4Bridge, RefusesANumberThatItsFieldCannotHold) {
   const TestFile song = TestFile::FromSample("song.m4a");
   const Bytes before = song.Content();
   const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-      {u"TRACKNUMBER", u"70000"}, {u"track", u"3/65536"},   {u"DISCNUMBER", u"-1"},
-      {u"TOTALTRACKS", u"65536"}, {u"BPM", u"70000"},       {u"EPISODENUMBER", u"4294967296"},
+      {u"TRACKNUMBER", u"70000"},           {u"track", u"3/65536"}, {u"DISCNUMBER", u"-1"},
+      {u"TOTALTRACKS", u"65536"},           {u"BPM", u"70000"},     {u"EPISODENUMBER", u"4294967296"},
       {u"DISC", u"99999999999999999999999"}};
   for (const auto& [name, value] : cases) {
     const auto tags = Load(song);

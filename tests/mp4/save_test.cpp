@@ -187,9 +187,11 @@ TEST(MP4Save, KeepsWhatTheLoadSkipped) {
 
   tag.Atoms[0].DeleteData(0);
   tag.SetTextXtra(u"Set", u"b");
+  // Nothing follows the movie, so the room that the picture leaves stays behind it.
   const Bytes after = file(picture(2) + picture(3), XtraEntry("Set", {Hex("0008 6200")}) + kept);
-  EXPECT_EQ(Saved(tag, before, false), after);
-  EXPECT_EQ(Saved(tag, after, false), after);
+  const Bytes padded = after + Free(before.size() - after.size());
+  EXPECT_EQ(Saved(tag, before, false), padded);
+  EXPECT_EQ(Saved(tag, padded, false), padded);
 }
 
 TEST(MP4Save, RefusesContentWhoseTagItCouldNotReadWhole) {
@@ -345,6 +347,46 @@ TEST(MP4Save, KeepsRealFilesPlayable) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     ExpectSameMediaAfterEachChange(content);
+  }
+}
+
+// Where nothing but the movie follows the media, a change is one range from the movie on, and a smaller tag leaves
+// the file its length.
+TEST(MP4Save, ChangesAMovieAtTheEndAsOneRangeBehindTheMedia) {
+  const std::pair<const char*, Bytes> cases[] = {{"AAC", Sample("song.m4a")},
+                                                 {"video", Encoded("-f lavfi -i testsrc=size=64x32:d=1 -c:v mpeg4 ")}};
+  for (const auto& [what, content] : cases) {
+    SCOPED_TRACE(what);
+    const TestFile song("song.mp4", content);
+    const std::string media = Played(song).substr(0, std::string("MD5=").size() + 32);
+    TReadMemoryStream stream(content);
+    const int64_t moov = MP4AtomWalk(stream, WholeMP4File(stream)).Find("moov")->offset;
+    const auto expectMediaKept = [&](const std::string& title) {
+      EXPECT_EQ(Slice(song.Content(), 0, moov), Slice(content, 0, moov));
+      EXPECT_EQ(Played(song), media + title);
+    };
+
+    TMP4Tag tag;
+    tag.LoadFromFile(song.Name());
+    tag.SetText("ldes", std::u16string(9000, u'x'));
+    tag.SetText(kTitle, u"Grown");
+    ASSERT_EQ(tag.SaveToFile(song.Name(), true), MP4Result::Ok);
+    expectMediaKept("\nGrown");
+    const size_t grown = song.Content().size();
+    EXPECT_GT(grown, content.size());
+
+    tag.DeleteAtom("ldes");
+    tag.SetText(kTitle, u"Shrunk");
+    ASSERT_EQ(tag.SaveToFile(song.Name(), false), MP4Result::Ok);
+    expectMediaKept("\nShrunk");
+    EXPECT_EQ(song.Content().size(), grown);
+
+    ASSERT_EQ(RemoveMP4TagFromFile(song.Name(), false, 0), MP4Result::Ok);
+    expectMediaKept("");
+    EXPECT_EQ(song.Content().size(), grown);
+    ASSERT_EQ(tag.SaveToFile(song.Name(), true), MP4Result::Ok);
+    expectMediaKept("\nShrunk");
+    EXPECT_EQ(song.Content().size(), grown);
   }
 }
 

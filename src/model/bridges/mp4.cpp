@@ -129,15 +129,16 @@ struct NumberField {
 };
 
 constexpr NumberField kNumberFields[] = {
-    {kTracks.number, 16}, {kTracks.numberAlias, 16},   {kTracks.total, 16},        {kTracks.totalAlias, 16},
-    {kDiscs.number, 16},  {kDiscs.numberAlias, 16},    {kDiscs.total, 16},         {kDiscs.totalAlias, 16},
-    {u"BPM", 16},         {u"SEASONNUMBER", 32},       {u"EPISODENUMBER", 32},     {u"PURCHASEACCOUNTTYPE", 8},
+    {kTracks.number, 16}, {kTracks.numberAlias, 16}, {kTracks.total, 16},    {kTracks.totalAlias, 16},
+    {kDiscs.number, 16},  {kDiscs.numberAlias, 16},  {kDiscs.total, 16},     {kDiscs.totalAlias, 16},
+    {u"BPM", 16},         {u"SEASONNUMBER", 32},     {u"EPISODENUMBER", 32}, {u"PURCHASEACCOUNTTYPE", 8},
 };
 
 // A number that its field cannot hold ends the save before the codec object has changed, rather than be written as 0.
 void RefuseNumbersThatDoNotFit(const TTags& tags) {
   for (const TTag& tag : tags.Tags()) {
-    const auto* field = std::ranges::find_if(kNumberFields, [&](const NumberField& f) { return SameText(f.name, tag.Name()); });
+    const auto* field =
+        std::ranges::find_if(kNumberFields, [&](const NumberField& f) { return SameText(f.name, tag.Name()); });
     if (field == std::end(kNumberFields)) continue;
     const std::u16string_view value = tag.Value;
     const bool withTotal = NumberingOf(tag.Name()) != nullptr && HasTotal(value);
