@@ -25,20 +25,45 @@ int32_t KindOf(const TMP4AtomData& value) {
   }
 }
 
+// The width of each kind of integer.
+int BitsOf(int32_t kind) {
+  switch (kind) {
+    case QUENDRA_MP4_KIND_INTEGER8:
+      return 8;
+    case QUENDRA_MP4_KIND_INTEGER16:
+      return 16;
+    case QUENDRA_MP4_KIND_INTEGER32:
+      return 32;
+    case QUENDRA_MP4_KIND_INTEGER48:
+      return 48;
+    case QUENDRA_MP4_KIND_INTEGER64:
+      return 64;
+    default:
+      return 0;
+  }
+}
+
+// Whether the text is a value of the kind: a number that the kind of integer cannot hold is none.
+bool Fits(const TagInput& input) {
+  const int bits = BitsOf(input.kind);
+  return bits == 0 || ParseMP4Integer(input.text, bits).has_value();
+}
+
 void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text) {
+  const uint64_t number = BitsOf(kind) > 0 ? ParseMP4Integer(text, BitsOf(kind)).value_or(0) : 0;
   switch (kind) {
     case QUENDRA_MP4_KIND_TEXT:
       return atom.SetAsText(text);
     case QUENDRA_MP4_KIND_INTEGER8:
-      return atom.SetAsInteger8(LowBitsOfNumber<uint8_t>(text));
+      return atom.SetAsInteger8(static_cast<uint8_t>(number));
     case QUENDRA_MP4_KIND_INTEGER16:
-      return atom.SetAsInteger16(LowBitsOfNumber<uint16_t>(text));
+      return atom.SetAsInteger16(static_cast<uint16_t>(number));
     case QUENDRA_MP4_KIND_INTEGER32:
-      return atom.SetAsInteger32(LowBitsOfNumber<uint32_t>(text));
+      return atom.SetAsInteger32(static_cast<uint32_t>(number));
     case QUENDRA_MP4_KIND_INTEGER48:
-      return atom.SetAsInteger48(LowBitsOfNumber<uint64_t>(text));
+      return atom.SetAsInteger48(number);
     case QUENDRA_MP4_KIND_INTEGER64:
-      return atom.SetAsInteger64(LowBitsOfNumber<uint64_t>(text));
+      return atom.SetAsInteger64(number);
     default:
       return;
   }
@@ -85,6 +110,7 @@ class MP4Tags : public TagAccess {
   }
 
   bool Set(const TagInput& input) override {
+    if (!Fits(input)) return false;
     Store(codec_.FindOrAddAtom(input.name), input);
     return true;
   }
@@ -95,6 +121,7 @@ class MP4Tags : public TagAccess {
   }
 
   int Add(const TagInput& input) override {
+    if (!Fits(input)) return -1;
     Store(codec_.AddAtom(input.name), input);
     return Count() - 1;
   }

@@ -12,10 +12,12 @@ namespace {
 // The 32-bit size of an atom whose real size follows its type.
 constexpr uint32_t kLargeSizeFollows = 1;
 
-// With `end` at the end of the parent.
+// With `end` at the end of the parent. Bytes that the parent holds must be there; a read that comes short of them
+// raises, so that a stream that fails cannot pass for an atom of size 0, which runs to the end of the file.
 MP4AtomHeader ReadFields(TStream& stream, const MP4AtomHeader& parent, int64_t offset) {
-  ZeroFilledHeaderReader<2 * kAtomHeaderSize> header(stream, offset);
-  auto in = ByteReader::ZeroFilled(header.Take(std::min<int64_t>(header.Left(), parent.end - offset)));
+  HeaderReader<2 * kAtomHeaderSize> header(stream, offset);
+  // Beyond the parent nothing counts, and zeros there make a header that does not fit it.
+  auto in = ByteReader::ZeroFilled(header.Take(std::min<int64_t>(2 * kAtomHeaderSize, parent.end - offset)));
   MP4AtomHeader atom{.offset = offset, .body = offset + kAtomHeaderSize, .end = parent.end, .declaredSize = in.U32BE()};
   atom.id = in.ID();
   if (atom.declaredSize == kLargeSizeFollows) {
@@ -42,7 +44,10 @@ MP4AtomHeader MP4AtomHeader::After(int64_t count) const {
 
 MP4AtomHeader WholeMP4File(TStream& stream) { return {.end = stream.Size(), .isWholeFile = true}; }
 
-bool IsMP4Stream(TStream& stream) { return ZeroFilledHeaderReader<4>(stream, 4).ID() == "ftyp"; }
+bool IsMP4Stream(TStream& stream) {
+  HeaderReader<4> type(stream, 4);
+  return type.Whole() && type.ID() == "ftyp";
+}
 
 std::optional<MP4AtomHeader> ReadAtomHeader(TStream& stream, const MP4AtomHeader& parent, int64_t offset,
                                             AtomCheck check) {

@@ -77,6 +77,7 @@ class MoovWriter {
     const bool hasHandler = std::ranges::count(old_.metaChildren, FourCC("hdlr"), &MP4AtomHeader::id) > 0;
     if (!hasHandler && tag.Count() > 0) handler_ = BuildHandler();
     padding_ = ChoosePadding(keepPadding);
+    fill_ = ChooseFill();
   }
 
   MP4Change Plan() {
@@ -104,6 +105,15 @@ class MoovWriter {
     return tag_.PaddingToWrite < kAtomHeaderSize ? 0 : tag_.PaddingToWrite;
   }
 
+  // Where no media follows the old space, the room that the new "moov" leaves of it stays padding behind it, so that
+  // the file keeps its length and nothing behind it moves. Less than a header cannot be.
+  int64_t ChooseFill() const {
+    const int64_t room = old_.spaceEnd - old_.moov.offset - MoovSize();
+    if (room < kAtomHeaderSize || room > UINT32_MAX) return 0;
+    const MP4AtomWalk rest(stream_, WholeMP4File(stream_).After(old_.spaceEnd), AtomCheck::Lenient);
+    return rest.Find("mdat") ? 0 : room;
+  }
+
   void Copy(std::span<const MP4AtomHeader> atoms) {
     for (const MP4AtomHeader& atom : atoms) {
       moves_.Move(atom, start_ + out_.Size());
@@ -114,18 +124,26 @@ class MoovWriter {
   void WriteMoov() {
     WriteAtomHeader(out_, "moov", MoovSize());
     std::span<const MP4AtomHeader> children = old_.moovChildren;
-    if (out_.Size() == static_cast<size_t>(old_.moov.HeaderSize())) {
-      // The leading children, which as a rule are all the tracks, stay where they are and are not even read.
-      splice_.Overwrite(old_.moov.offset, out_.Finish());
+    if (out_.Size() == static_cast<size_t>(old_.moov.HeaderSize()) && MoovSize() == old_.moov.declaredSize) {
+      // With the header, the leading children stay, which as a rule are all the tracks, and are not even read.
+      // Otherwise the change is one range from the header on, which a write in place makes at once.
+      out_.Finish();
       for (start_ = old_.moov.body; !children.empty() && children[0].offset == start_; children = children.subspan(1))
         start_ = children[0].end;
     }
-    out_.Reserve(old_.moov.offset + MoovSize() - start_);
+    out_.Reserve(old_.spaceEnd - start_);
     Copy(children);
     WriteAtomHeader(out_, "udta", UdtaSize());
     Copy(old_.udtaChildren);
     WriteMeta();
     out_.Put(xtra_);
+    if (fill_ > 0) WriteFree(fill_);
+  }
+
+  void WriteFree(int64_t size) {
+    const size_t end = out_.Size() + size;
+    WriteAtomHeader(out_, "free", size);
+    out_.Zeros(end - out_.Size());
   }
 
   void WriteMeta() {
@@ -134,14 +152,20 @@ class MoovWriter {
     Copy(old_.metaChildren);
     WriteAtomHeader(out_, "ilst", IlstSize());
     for (const TMP4Atom& atom : tag_.Atoms) atom.Write(out_);
-    if (padding_ == 0) return;
-    const size_t paddingEnd = out_.Size() + padding_;
-    WriteAtomHeader(out_, "free", padding_);
-    out_.Zeros(paddingEnd - out_.Size());
+    if (padding_ > 0) WriteFree(padding_);
   }
 
   void Finish(const std::vector<MP4Patch>& patches) {
     Bytes written = out_.Finish();
+    // A patch in the leading children joins them to the change, which so stays one range.
+    const auto inside = [&](const MP4Patch& patch) {
+      return patch.offset >= old_.moov.offset && patch.offset < start_;
+    };
+    if (const auto first = std::ranges::find_if(patches, inside); first != patches.end()) {
+      const Bytes leading = stream_.BytesAt(first->offset, start_ - first->offset);
+      written.insert(written.begin(), leading.begin(), leading.end());
+      start_ = first->offset;
+    }
     for (const auto& [offset, bytes] : patches) {
       if (offset >= start_ && offset < old_.spaceEnd) {
         std::ranges::copy(bytes, written.begin() + (moves_.NewOffset(offset) - start_));
@@ -160,6 +184,7 @@ class MoovWriter {
   const Bytes xtra_;
   Bytes handler_;
   int64_t padding_ = 0;
+  int64_t fill_ = 0;
 
   // What `out_` holds replaces the old content from `start_` to the end of the old space.
   int64_t start_ = old_.moov.offset;

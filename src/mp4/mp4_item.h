@@ -20,6 +20,10 @@ inline constexpr uint32_t kMP4ImplicitType = 0;
 inline constexpr uint32_t kMP4TextType = 1;
 inline constexpr uint32_t kMP4IntegerType = 21;
 
+// The number that a text gives an integer value of `bits` bits: nothing for a decimal number that they cannot hold,
+// which a setter would wrap, and 0 for any text that is no number.
+std::optional<uint64_t> ParseMP4Integer(std::u16string_view text, int bits);
+
 // One value. A getter gives 0 or nothing for a value of another type, and takes missing bytes for zeros.
 class TMP4AtomData {
  public:

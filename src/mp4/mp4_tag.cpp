@@ -31,6 +31,8 @@ void TMP4Tag::Assign(const TMP4Tag& source) {
   for (const TMP4Xtra& xtra : source.Xtras) AddXtra(xtra.Name).Assign(xtra);
   skippedPictures_ = source.skippedPictures_;
   skippedXtras_ = source.skippedXtras_;
+  // A copy of a tag that was not read whole must not be saved over the file either.
+  Report = source.Report;
 }
 
 int64_t TMP4Tag::CalculateSize() const {

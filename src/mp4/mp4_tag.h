@@ -59,7 +59,8 @@ class TMP4Tag {
   // Copies neither the attributes of the file nor, but for PaddingToWrite, the options.
   void Assign(const TMP4Tag& source);
 
-  // Both empty FileName. After ReadFailed, what was read before the damage is there.
+  // Both empty FileName. After ReadFailed, or any load that Report says has stopped early, what was read before the
+  // damage is there.
   MP4Result LoadFromFile(std::u16string_view fileName);
   MP4Result LoadFromStream(TStream& stream, bool buffered);
 
@@ -221,6 +222,8 @@ class TMP4Tag {
     TMP4AudioFormat format = mp4afUnknown;
     int32_t videoWidth = 0;
     int32_t videoHeight = 0;
+    // Items, values and attributes read.
+    int fields = 0;
   };
 
   template <class Value>
@@ -240,6 +243,8 @@ class TMP4Tag {
   bool ReadMeta(TStream& stream, const MP4AtomHeader& meta);
   void ReadAtom(TStream& stream, const MP4AtomHeader& header, TMP4Atom& atom);
   void ReadAtomData(TStream& stream, const MP4AtomHeader& header, TMP4AtomData& data, bool skipPayload);
+  // Counts one more field, or stops the load at the limit.
+  bool TakeField();
 
   MP4Result Save(SaveTarget& target, bool buffered, bool keepPadding, std::u16string_view fileName);
   void CompleteInto(TMP4Tag& complete, TStream& stream);

@@ -21,7 +21,9 @@ inline constexpr uint16_t kXtraIntegerType = 19;
 inline constexpr uint16_t kXtraDateTimeType = 21;
 inline constexpr uint16_t kXtraGUIDType = 72;
 
-// Only GetAsText looks at the type. The missing bytes of a GUID or a date are zeros.
+// Only GetAsText looks at the type. A GUID or a date shorter than its width reads as if filled up with zeros, as a
+// short integer does. That is no short read: the entry gave the value's length and all of it was there, and a save
+// writes the value back as it was.
 class TMP4Xtra {
  public:
   TMP4Xtra(TMP4Tag& parent, std::u16string_view name) : Name(name), Parent(&parent) {}

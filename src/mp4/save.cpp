@@ -44,11 +44,13 @@ void TMP4Tag::TakeSkippedXtras(const TMP4Tag& stored) {
     if (!given.contains(UpperCase(xtra.Name))) AddXtra(xtra.Name).Assign(xtra);
 }
 
-// Makes `complete` this tag, with what the stream holds in the place of all that the load skipped.
+// Makes `complete` this tag, with what the stream holds in the place of all that the load skipped. Raises when the
+// stream's tag cannot be read whole: what this tag lacks of it would be lost.
 void TMP4Tag::CompleteInto(TMP4Tag& complete, TStream& stream) {
   TMP4Tag stored;
   stored.ParseXtra = ParseXtra || skippedXtras_;
-  if (stored.LoadFromStream(stream, false) == MP4Result::ReadFailed) throw EStreamError("The old tag is damaged.");
+  stored.LoadFromStream(stream, false);
+  if (!stored.Report.Complete()) throw EStreamError("The old tag is damaged.");
   // This tag keeps the pictures that are its own, for the save may renumber them. Those of another file it must not.
   TakeSkippedPictures(stored, true);
   complete.Assign(*this);
@@ -65,7 +67,9 @@ MP4Result TMP4Tag::Save(SaveTarget& target, bool buffered, bool keepPadding, std
 
   MaybeBuffered source(target.Source(), buffered);
   TMP4Tag complete;
-  const bool partial = skippedPictures_ > 0 || skippedXtras_;
+  // A load that stopped early leaves the model to refuse a save over its own input. Any other content whose tag
+  // cannot be read whole either, such as a copy of that input, is refused here.
+  const bool partial = skippedPictures_ > 0 || skippedXtras_ || !Report.Complete();
   if (partial) CompleteInto(complete, *source);
   const MP4Change change = PlanMP4Change(*source, partial ? complete : *this, keepPadding);
   if (change.result == MP4Result::Ok) target.Apply(change.splice);

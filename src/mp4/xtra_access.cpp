@@ -45,7 +45,7 @@ void TMP4Tag::ClearXtras() {
 
 bool TMP4Tag::LoadXtra(TStream& stream, const MP4AtomHeader& xtra) {
   const Bytes entries = ReadAtomBody(stream, xtra);
-  for (ByteReader in(entries); !in.AtEnd();) {
+  for (ByteReader in(entries); !in.AtEnd() && TakeField();) {
     TMP4Xtra entry(*this, u"");
     entry.Read(in);
     Xtras.Add(std::move(entry));

@@ -212,13 +212,21 @@ TEST(MP4Tags, AreStoredByTheirKind) {
   constexpr QuendraTagType type = QUENDRA_TAG_MP4;
   const Handle tags;
   const std::pair<int32_t, const char*> cases[] = {
-      {2, "02"}, {3, "01 02"}, {4, "0000 0102"}, {5, "0000 0000 0102"}, {6, "0000 0000 0000 0102"}};
+      {2, "FF"}, {3, "01 02"}, {4, "0000 0102"}, {5, "0000 0000 0102"}, {6, "0000 0000 0000 0102"}};
   for (const auto& [kind, bytes] : cases) {
-    Quendra_SetTagEx(tags, type, Input("tmpo", "258", kind, 21));
+    const std::string value = kind == 2 ? "255" : "258";
+    EXPECT_EQ(Quendra_SetTagEx(tags, type, Input("tmpo", value, kind, 21)), QUENDRA_TRUE);
     EXPECT_EQ(Raw(tags, 0, type), Hex(bytes));
-    EXPECT_EQ(Listed(tags, 0, type),
-              std::string(kind == 2 ? "tmpo|2|||" : "tmpo|258|||") + std::to_string(kind) + "|21");
+    EXPECT_EQ(Listed(tags, 0, type), "tmpo|" + value + "|||" + std::to_string(kind) + "|21");
   }
+  // A number that the kind cannot hold is refused, and nothing is stored.
+  const std::pair<int32_t, const char*> refused[] = {{2, "256"}, {2, "-1"}, {3, "70000"}, {5, "281474976710656"}};
+  for (const auto& [kind, value] : refused) {
+    EXPECT_EQ(Quendra_SetTagEx(tags, type, Input("tmpo", value, kind, 21)), QUENDRA_FALSE) << value;
+    EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("cpil", value, kind, 21)), -1) << value;
+  }
+  EXPECT_EQ(Quendra_TagCount(tags, type), 1);
+  EXPECT_EQ(Listed(tags, 0, type), "tmpo|258|||6|21");
 
   EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("----", "Calm", 1, 1, "MOOD", "org.example")), 1);
   Quendra_SetTagEx(tags, type, Input("----", "Ignored", 0, 1, "TEMPER"));

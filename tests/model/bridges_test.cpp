@@ -204,6 +204,27 @@ TEST(MP4Bridge, KeepsBytesAndTypesAndWritesNumbersAsNumbers) {
   EXPECT_EQ(ProbeTag(song, "track"), "3/12");
 }
 
+TEST(MP4Bridge, RefusesANumberThatItsFieldCannotHold) {
+  const TestFile song = TestFile::FromSample("song.m4a");
+  const Bytes before = song.Content();
+  const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+      {u"TRACKNUMBER", u"70000"},           {u"track", u"3/65536"}, {u"DISCNUMBER", u"-1"},
+      {u"TOTALTRACKS", u"65536"},           {u"BPM", u"70000"},     {u"EPISODENUMBER", u"4294967296"},
+      {u"DISC", u"99999999999999999999999"}};
+  for (const auto& [name, value] : cases) {
+    const auto tags = Load(song);
+    tags->SetTag(name, value);
+    EXPECT_THROW(tags->SaveToFile(song.Name(), ttAutomatic), EStreamError) << Narrow(name);
+    EXPECT_THROW(tags->SaveToFile(song.Name(), ttMP4), EStreamError) << Narrow(name);
+    EXPECT_EQ(tags->MP4Tag.GetTrack(), 0);
+    EXPECT_EQ(song.Content(), before);
+  }
+  // The widest number that fits, which ffmpeg shows as a signed one.
+  Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"65535/65535"); });
+  EXPECT_EQ(ProbeTag(song, "track"), "-1/-1");
+  EXPECT_EQ(Listed(*Load(song), u"TOTALTRACKS"), "TOTALTRACKS=65535");
+}
+
 TEST(MP4Bridge, CopiesAListOfAnotherMeanOnce) {
   const TestFile song = TestFile::FromSample("song.m4a");
   Prepare(song, ttMP4, [](TTags& tags) { AddFreeform(tags.MP4Tag, u"TIPL", u"mix", u"org.other"); });

@@ -122,22 +122,42 @@ TEST(Pictures, ThatTheListDoesNotShowStayInTheirFormatUntilTheListChanges) {
   EXPECT_EQ(ProbePicture(song), shown);
 }
 
-TEST(Pictures, ReplaceAllOfAnMP4FileWithTheirOwnTypes) {
+TEST(Pictures, KeepTheirMP4TypesUntilTheyChange) {
   const TestFile song = TestFile::FromSample("song.m4a");
-  Prepare(song, ttMP4, [](TTags& tags) {
-    for (const char* name : {"cover.jpg", "cover.png", "cover.bmp"})
-      tags.MP4Tag.AddAtom("covr").AddData().Data = Sample(name);
+  const std::pair<Bytes, uint32_t> stored[] = {{Sample("cover.jpg"), 0}, {Ascii("GIF89a") + Noise(20), 12}};
+  Prepare(song, ttMP4, [&](TTags& tags) {
+    for (const auto& [bytes, type] : stored) {
+      TMP4AtomData& value = tags.MP4Tag.FindOrAddAtom("covr").AddData();
+      value.Data = bytes;
+      value.DataType = type;
+    }
   });
-  const auto tags = Retitled(song);
-  std::vector<uint32_t> types;
-  for (const TMP4AtomData& value : tags->MP4Tag.FindAtom("covr")->Datas) types.push_back(value.DataType);
-  EXPECT_EQ(types, (std::vector<uint32_t>{13, 14, 27}));
+  const auto typesOf = [](const TTags& tags) {
+    std::vector<uint32_t> types;
+    for (const TMP4AtomData& value : tags.MP4Tag.FindAtom("covr")->Datas) types.push_back(value.DataType);
+    return types;
+  };
+  EXPECT_EQ(typesOf(*Retitled(song)), (std::vector<uint32_t>{0, 12}));
+  for (const TTagType type : {ttMP4, ttAutomatic}) {
+    const auto tags = Load(song);
+    tags->SetTag(u"TITLE", u"Other title");
+    ASSERT_EQ(tags->SaveToFile(song.Name(), type), Result::Ok);
+    EXPECT_EQ(typesOf(*Load(song)), (std::vector<uint32_t>{0, 12}));
+  }
+
+  // A new picture gets the type of its bytes.
+  Change(song, [](TTags& tags) {
+    tags.CoverArts[0].Stream = Sample("cover.png");
+    tags.AddCoverArt(u"").Stream = Sample("cover.bmp");
+  });
+  const auto tags = Load(song);
+  EXPECT_EQ(typesOf(*tags), (std::vector<uint32_t>{14, 12, 27}));
 
   EXPECT_TRUE(LoadMP4CoverArts(*tags, tags->MP4Tag));
   EXPECT_FALSE(LoadFlacCoverArts(*tags, tags->FlacTag));
   ASSERT_EQ(tags->CoverArtCount(), 6);
-  EXPECT_EQ(tags->CoverArts[4].Name, u"Cover art 2");
-  EXPECT_EQ(tags->CoverArts[4].MIMEType, u"image/png");
+  EXPECT_EQ(tags->CoverArts[3].Name, u"Cover art 1");
+  EXPECT_EQ(tags->CoverArts[3].MIMEType, u"image/png");
 }
 
 }  // namespace

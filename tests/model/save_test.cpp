@@ -71,7 +71,7 @@ TEST(AutomaticSave, ReportsAFailureAndTriesNoOtherFormat) {
   const TestFile video("video.m4v", damaged);
   const auto tags = Load(video);
   tags->SetTag(u"TITLE", u"Title");
-  EXPECT_EQ(tags->SaveToFile(video.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(tags->SaveToFile(video.Name(), ttAutomatic), Result::Corrupt);
   EXPECT_EQ(RemoveTagFromFile(video.Name(), ttAutomatic), Result::CannotOpen);
   EXPECT_EQ(video.Content(), damaged);
 

@@ -14,6 +14,11 @@ inline Bytes LargeAtom(FourCC id, const Bytes& body) {
   return U32(1) + ToBytes(id.bytes) + U64(16 + body.size()) + body;
 }
 inline Bytes FullAtom(FourCC id, const Bytes& body) { return Atom(id, U32(0) + body); }
+inline Bytes Repeated(const Bytes& part, int count) {
+  ByteWriter out;
+  while (count-- > 0) out.Put(part);
+  return out.Finish();
+}
 inline Bytes Free(size_t size) { return Atom("free", Bytes(size - 8)); }
 
 inline Bytes Ftyp() { return Atom("ftyp", Hex("'M4A ' 00000000")); }

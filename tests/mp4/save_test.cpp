@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "model/removal.h"
+#include "model/tags.h"
 #include "mp4/atom_builders.h"
 #include "support/system.h"
 #include "support/tools.h"
@@ -185,9 +187,57 @@ TEST(MP4Save, KeepsWhatTheLoadSkipped) {
 
   tag.Atoms[0].DeleteData(0);
   tag.SetTextXtra(u"Set", u"b");
+  // Nothing follows the movie, so the room that the picture leaves stays behind it.
   const Bytes after = file(picture(2) + picture(3), XtraEntry("Set", {Hex("0008 6200")}) + kept);
-  EXPECT_EQ(Saved(tag, before, false), after);
-  EXPECT_EQ(Saved(tag, after, false), after);
+  const Bytes padded = after + Free(before.size() - after.size());
+  EXPECT_EQ(Saved(tag, before, false), padded);
+  EXPECT_EQ(Saved(tag, padded, false), padded);
+}
+
+TEST(MP4Save, RefusesContentWhoseTagItCouldNotReadWhole) {
+  const Bytes healthy = Movie(Udta(Title("a"))) + Mdat();
+  const Bytes cases[] = {Movie(Udta(Title("a") + Hex("00000000 'desc'") + Title("b"))) + Mdat(),
+                         Movie(Atom("udta", Meta(Title("a")) + Atom("Xtra", Bytes(18)))) + Mdat()};
+  for (const Bytes& damaged : cases) {
+    TMP4Tag tag;
+    tag.PaddingToWrite = 0;
+    Load(tag, damaged);
+    ASSERT_EQ(tag.Report.Why(), LoadStop::Damaged);
+    TMP4Tag copy;
+    copy.Assign(tag);
+    TMemoryStream stream(damaged);
+    EXPECT_THROW(copy.SaveToStream(stream, true, true), EStreamError);
+    EXPECT_EQ(stream.Memory(), damaged);
+    EXPECT_EQ(Saved(tag, healthy, false), healthy);
+
+    EXPECT_EQ(RemoveMP4TagFromStream(stream, false, 0), MP4Result::Ok);
+    EXPECT_EQ(stream.Memory(), Movie(Udta({})) + Mdat());
+  }
+}
+
+// The handle keeps the items in front of the damage, refuses to save, and still removes the tag.
+TEST(MP4Save, LeavesAFileWithADamagedItemAsItIs) {
+  const Bytes song = Sample("faststart.m4a");
+  TReadMemoryStream stream(song);
+  const MP4AtomHeader meta = *MP4AtomWalk(stream, WholeMP4File(stream)).Find("moov/udta/meta");
+  const MP4AtomHeader ilst = *MP4AtomWalk(stream, MetaAtomContent(stream, meta)).Find("ilst");
+  const MP4AtomHeader second = *++MP4AtomWalk(stream, ilst).begin();
+  Bytes damaged = song;
+  std::ranges::fill(std::span(damaged).subspan(second.offset, 4), 0);
+  const TestFile file("song.m4a", damaged);
+
+  TTags tags;
+  ASSERT_EQ(tags.LoadFromFile(file.Name()), Result::Ok);
+  EXPECT_EQ(tags.MP4Tag.Count(), 1);
+  tags.SetTag(u"TITLE", u"New title");
+  EXPECT_EQ(tags.SaveToFile(file.Name(), ttAutomatic), Result::Corrupt);
+  EXPECT_EQ(tags.SaveToFile(file.Name(), ttMP4), Result::Corrupt);
+  EXPECT_EQ(tags.SaveCodec(ttMP4, {file.Name()}), Result::Corrupt);
+  EXPECT_EQ(file.Content(), damaged);
+
+  EXPECT_EQ(RemoveTagFromFile(file.Name(), ttMP4), Result::Ok);
+  EXPECT_EQ(ProbeTag(file, "title"), "");
+  EXPECT_EQ(RunTool(file, "ffmpeg -v error -i \"$f\" -f null - && echo played"), "played");
 }
 
 // A file that a player holds open cannot be replaced by a copy.
@@ -297,6 +347,46 @@ TEST(MP4Save, KeepsRealFilesPlayable) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     ExpectSameMediaAfterEachChange(content);
+  }
+}
+
+// Where nothing but the movie follows the media, a change is one range from the movie on, and a smaller tag leaves
+// the file its length.
+TEST(MP4Save, ChangesAMovieAtTheEndAsOneRangeBehindTheMedia) {
+  const std::pair<const char*, Bytes> cases[] = {{"AAC", Sample("song.m4a")},
+                                                 {"video", Encoded("-f lavfi -i testsrc=size=64x32:d=1 -c:v mpeg4 ")}};
+  for (const auto& [what, content] : cases) {
+    SCOPED_TRACE(what);
+    const TestFile song("song.mp4", content);
+    const std::string media = Played(song).substr(0, std::string("MD5=").size() + 32);
+    TReadMemoryStream stream(content);
+    const int64_t moov = MP4AtomWalk(stream, WholeMP4File(stream)).Find("moov")->offset;
+    const auto expectMediaKept = [&](const std::string& title) {
+      EXPECT_EQ(Slice(song.Content(), 0, moov), Slice(content, 0, moov));
+      EXPECT_EQ(Played(song), media + title);
+    };
+
+    TMP4Tag tag;
+    tag.LoadFromFile(song.Name());
+    tag.SetText("ldes", std::u16string(9000, u'x'));
+    tag.SetText(kTitle, u"Grown");
+    ASSERT_EQ(tag.SaveToFile(song.Name(), true), MP4Result::Ok);
+    expectMediaKept("\nGrown");
+    const size_t grown = song.Content().size();
+    EXPECT_GT(grown, content.size());
+
+    tag.DeleteAtom("ldes");
+    tag.SetText(kTitle, u"Shrunk");
+    ASSERT_EQ(tag.SaveToFile(song.Name(), false), MP4Result::Ok);
+    expectMediaKept("\nShrunk");
+    EXPECT_EQ(song.Content().size(), grown);
+
+    ASSERT_EQ(RemoveMP4TagFromFile(song.Name(), false, 0), MP4Result::Ok);
+    expectMediaKept("");
+    EXPECT_EQ(song.Content().size(), grown);
+    ASSERT_EQ(tag.SaveToFile(song.Name(), true), MP4Result::Ok);
+    expectMediaKept("\nShrunk");
+    EXPECT_EQ(song.Content().size(), grown);
   }
 }
 

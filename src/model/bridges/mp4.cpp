@@ -1,5 +1,6 @@
 // The MP4 bridge. An item whose value the caller left alone keeps its bytes and its data type.
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include "model/bridges/bridges.h"
@@ -120,6 +121,31 @@ constexpr TypedField kTypedFields[] = {
      [](TMP4Tag& codec, std::u16string_view text) { codec.SetDisc(codec.GetDisc(), ToNumber(text)); }},
     {u"PURCHASECOUNTRY", {}, [](const TMP4Tag& codec) { return codec.GetPurchaseCountry(); }, SetPurchaseCountry},
 };
+
+// The names whose numbers the save writes into integers of fixed width.
+struct NumberField {
+  std::u16string_view name;
+  int bits;
+};
+
+constexpr NumberField kNumberFields[] = {
+    {kTracks.number, 16}, {kTracks.numberAlias, 16}, {kTracks.total, 16},    {kTracks.totalAlias, 16},
+    {kDiscs.number, 16},  {kDiscs.numberAlias, 16},  {kDiscs.total, 16},     {kDiscs.totalAlias, 16},
+    {u"BPM", 16},         {u"SEASONNUMBER", 32},     {u"EPISODENUMBER", 32}, {u"PURCHASEACCOUNTTYPE", 8},
+};
+
+// A number that its field cannot hold ends the save before the codec object has changed, rather than be written as 0.
+void RefuseNumbersThatDoNotFit(const TTags& tags) {
+  for (const TTag& tag : tags.Tags()) {
+    const auto* field =
+        std::ranges::find_if(kNumberFields, [&](const NumberField& f) { return SameText(f.name, tag.Name()); });
+    if (field == std::end(kNumberFields)) continue;
+    const std::u16string_view value = tag.Value;
+    const bool withTotal = NumberingOf(tag.Name()) != nullptr && HasTotal(value);
+    for (const std::u16string_view part : {withTotal ? NumberPart(value) : value, withTotal ? TotalPart(value) : u""})
+      if (!ParseMP4Integer(part, field->bits)) throw EStreamError("A number does not fit its MP4 field.");
+  }
+}
 
 const TypedField* FindTypedField(std::u16string_view name) {
   const auto* field = std::ranges::find_if(kTypedFields, [name](const TypedField& f) { return f.HasName(name); });
@@ -281,9 +307,23 @@ void StoreItems(TTags& tags) {
   codec.Atoms.DeleteIf([&](const TMP4Atom& atom) { return spare.contains(&atom); });
 }
 
-void AddPicture(TMP4Atom& atom, const TCoverArt& picture) {
+// The data types of the pictures that a save takes out, by their bytes.
+using PictureTypes = std::map<Bytes, uint32_t>;
+
+PictureTypes TakePictures(TMP4Tag& codec) {
+  PictureTypes types;
+  for (TMP4Atom& atom : codec.Atoms)
+    if (atom.ID == kMP4CoverAtom)
+      for (TMP4AtomData& value : atom.Datas) types.emplace(std::move(value.Data), value.DataType);
+  codec.DeleteAllAtoms(kMP4CoverAtom);
+  return types;
+}
+
+// A picture that the caller did not change keeps its type, which may be GIF or none.
+void AddPicture(TMP4Atom& atom, const TCoverArt& picture, const PictureTypes& stored) {
   TMP4AtomData& value = atom.AddData();
-  value.DataType = MP4DataTypeOf(picture.Stream);
+  const auto type = stored.find(picture.Stream);
+  value.DataType = type != stored.end() ? type->second : MP4DataTypeOf(picture.Stream);
   value.Data = picture.Stream;
 }
 
@@ -293,6 +333,7 @@ void RestorePicture(TMP4Atom& atom, const std::any& item) {
 
 void SaveMP4Tag(TTags& tags) {
   TMP4Tag& codec = tags.MP4Tag;
+  RefuseNumbersThatDoNotFit(tags);
   StoreItems(tags);
   // Searched for once, with the first picture.
   TMP4Atom* found = nullptr;
@@ -300,10 +341,11 @@ void SaveMP4Tag(TTags& tags) {
     if (found == nullptr) found = &codec.FindOrAddAtom(kMP4CoverAtom);
     return *found;
   };
+  PictureTypes stored;
   StorePictures(tags, ttMP4,
                 {.read = [&] { return ReadPictures(codec); },
-                 .deleteAll = [&] { codec.DeleteAllAtoms(kMP4CoverAtom); },
-                 .add = [&](const TCoverArt& picture) { AddPicture(cover(), picture); },
+                 .deleteAll = [&] { stored = TakePictures(codec); },
+                 .add = [&](const TCoverArt& picture) { AddPicture(cover(), picture, stored); },
                  .restore = [&](const std::any& item) { RestorePicture(cover(), item); }});
 }
 
