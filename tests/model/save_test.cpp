@@ -163,6 +163,9 @@ TEST(AutomaticSave, DoesNotDropVorbisCommentsBehindDamage) {
     EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
     EXPECT_TRUE(song.Content() == content);
     EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+  }
+}
+
 TEST(AutomaticSave, DoesNotReplaceFramesBehindADamagedOne) {
   const Bytes frames = Frame3("TIT2", Hex("00 'Old title'")) + Frame3("T!LB", Hex("00 'Album'")) +
                        Frame3("TPE1", Hex("00 'Old artist'"));
