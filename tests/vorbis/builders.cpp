@@ -1,5 +1,7 @@
 #include "builders.h"
 
+#include <algorithm>
+
 #include "streams/byte_writer.h"
 
 namespace quendra {
@@ -27,6 +29,21 @@ Bytes Page(const PageHead& head, const Bytes& lacing, const Bytes& body) {
 
 Bytes Page(const PageHead& head, const Bytes& packet) {
   return Page(head, Bytes(packet.size() / 255, 255) + Bytes(1, packet.size() % 255), packet);
+}
+
+Bytes Resealed(Bytes pages) {
+  constexpr size_t kHeadSize = 27, kChecksumAt = 22;
+  for (size_t at = 0; at + kHeadSize <= pages.size();) {
+    const size_t lacingSize = pages[at + kHeadSize - 1];
+    size_t size = kHeadSize + lacingSize;
+    for (size_t index = 0; index < lacingSize; ++index) size += pages[at + kHeadSize + index];
+    Bytes page = Slice(pages, at, size);
+    std::fill_n(page.begin() + kChecksumAt, 4, 0);
+    uint32_t checksum = ChecksumBitByBit(page);
+    for (size_t index = 0; index < 4; ++index, checksum >>= 8) pages[at + kChecksumAt + index] = checksum & 0xFF;
+    at += size;
+  }
+  return pages;
 }
 
 Bytes CommentList(std::string_view vendor, std::initializer_list<std::string_view> fields) {

@@ -19,6 +19,9 @@ Bytes Page(const PageHead& head, const Bytes& lacing, const Bytes& body);
 // A page with one whole packet.
 Bytes Page(const PageHead& head, const Bytes& packet);
 
+// The same pages with their checksums made right again, after a test has changed bytes inside them.
+Bytes Resealed(Bytes pages);
+
 Bytes CommentList(std::string_view vendor, std::initializer_list<std::string_view> fields = {});
 
 }  // namespace quendra
