@@ -130,13 +130,14 @@ TEST(Flac, RefusesABlockThatIsTooLargeButCutsPadding) {
   EXPECT_TRUE(stream.Memory() == Native(Comments({}) + Padding(0xFFFFFF)));
 }
 
-TEST(Flac, ResetsTheAttributesOfItsOwnFilesOnly) {
+TEST(Flac, LeavesTheModeOfAReadOnlyFileAsItIs) {
   for (const std::string name : {"song.flac", "song.ogg"}) {
     const TestFile song = TestFile::FromSample(name);
     RunTool(song, "chmod a-w \"$f\"");
-    const bool own = name == "song.flac";
-    EXPECT_EQ(RemoveFlacTagFromFile(song.Name(), 0), own ? FlacResult::Ok : FlacResult::Unexpected);
-    EXPECT_EQ(RunTool(song, "stat -c %A \"$f\"")[2], own ? 'w' : '-');
+    // Only a user who may write the file anyway, such as root, gets it saved.
+    const bool own = name == "song.flac" && TryTool(song, "test -w \"$f\"").succeeded;
+    EXPECT_EQ(RemoveFlacTagFromFile(song.Name(), 0) == FlacResult::Ok, own);
+    EXPECT_EQ(RunTool(song, "stat -c %A \"$f\""), "-r--r--r--");
   }
 }
 

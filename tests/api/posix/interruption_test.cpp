@@ -75,8 +75,10 @@ TEST(Interruption, AFullDiskIsAFailureThatLeavesNoTrace) {
 
 TEST(Interruption, ADeathLeavesTheOldBytesAndTheNextTrySucceeds) {
   ForEachChange([](const Song& song, Change change, const Bytes& changed) {
-    // Only a change that takes a copy or more room can be cut off before it has touched an old byte.
-    if (change == Strip && (song.inPlace || changed.size() == song.content.size())) return;
+    // Only a change that takes a copy is cut off before it has touched an old byte. One in place is one write, which
+    // the limit cuts short: a kill before that write is the kill table's.
+    const bool takesCopy = changed.size() < song.content.size() || (!song.inPlace && changed.size() != song.content.size());
+    if (!takesCopy) return;
     for (const size_t limit : Limits(song, changed)) {
       if (limit >= changed.size()) continue;
       SCOPED_TRACE(limit);
