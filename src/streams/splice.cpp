@@ -83,7 +83,8 @@ int64_t Splice::Growth() const {
 }
 
 int64_t Splice::InPlaceEnd(int64_t size) const {
-  const bool keepsLength = Growth() == 0 && std::ranges::none_of(edits_, [](const Edit& edit) { return bool(edit.producer); });
+  const bool keepsLength =
+      Growth() == 0 && std::ranges::none_of(edits_, [](const Edit& edit) { return bool(edit.producer); });
   return keepsLength ? edits_.back().End() : size;
 }
 

@@ -71,8 +71,15 @@ std::string ToolCheck(const std::string& name) {
   return "ffprobe -v error -show_streams \"$f\" >/dev/null && test -z \"$(ffprobe -v error \"$f\" 2>&1)\"";
 }
 
+// The songs of the other tests, and an ID3v2 tag with room for a short title, which ffmpeg does not leave.
+std::vector<Song> KillTable() {
+  std::vector<Song> songs = Songs();
+  songs.push_back(WithTags("padded.mp3", "song.mp3", {QUENDRA_TAG_ID3V2}));
+  return songs;
+}
+
 void CheckEveryDeath(const std::string& change) {
-  for (const Song& song : Songs()) {
+  for (const Song& song : KillTable()) {
     SCOPED_TRACE(std::string(song.name) + ", " + change);
     const TestFile expected(song.name, song.content);
     ASSERT_TRUE(Succeeds(change, expected));
@@ -87,8 +94,8 @@ void CheckEveryDeath(const std::string& change) {
       for (int n = 1; n <= count; ++n) {
         const TestFile file(song.name, song.content);
         const std::string inject = call + ":signal=KILL:when=" + std::to_string(n);
-        std::vector<std::string> command = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                                            "-e", "inject=" + inject};
+        std::vector<std::string> command = {
+            "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + inject};
         for (std::string& argument : SaveOnce(change, file)) command.push_back(std::move(argument));
         Run(command);
         ++deaths;
@@ -102,6 +109,16 @@ void CheckEveryDeath(const std::string& change) {
     std::cout << song.name << ", " << change << ": " << deaths << " deaths"
               << (torn.str().empty() ? ", each leaving the old file or the new" : ", torn at" + torn.str()) << "\n";
   }
+}
+
+TEST(Kill, AReplacementIsOnDiskBeforeItIsReported) {
+  const TestFile file = TestFile::FromSample("song.mp3");
+  const std::string calls =
+      RunTool(file, "strace -f -qq -y -e trace=rename,renameat,renameat2,fsync " QUENDRA_SAVE_ONCE " long \"$f\" 2>&1");
+  const size_t rename = calls.find("rename");
+  ASSERT_NE(rename, calls.npos) << calls;
+  EXPECT_NE(calls.find("fsync(", rename), calls.npos) << "no flush of the folder after the rename:\n" << calls;
+  EXPECT_NE(calls.find("<" + file.Folder() + ">", rename), calls.npos) << calls;
 }
 
 TEST(Kill, ASaveThatMovesAudioLeavesTheOldFileOrTheNew) { CheckEveryDeath("long"); }
