@@ -70,6 +70,10 @@ class TAPEv2Frame : public NamedFrame<TAPEv2Tag, TAPEv2Frame> {
   std::u16string GetAsText() const;
   std::u16string GetAsTextANSI() const;
   void SetAsText(std::u16string_view text);
+  // Zero bytes separate the values of one name. Each is decoded as GetAsText decodes it; empty ones are left out, and
+  // an item that has none gives one empty value. A binary item gives its GetAsText.
+  StringList GetValues() const;
+  void SetValues(const StringList& values);
   // "name=value" entries; none for an item that is not text.
   StringList GetAsList() const;
   void SetAsList(const StringList& list);
@@ -87,7 +91,7 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
   // After a failure the items that were read up to it stay.
   APEv2Result LoadFromFile(std::u16string_view fileName);
   APEv2Result LoadFromStream(TStream& stream);
-  // These delete the empty items first, and refuse a name that is empty or holds a zero character.
+  // These delete the empty items first, and refuse a name that IsAPEv2ItemName refuses.
   APEv2Result SaveToFile(std::u16string_view fileName);
   APEv2Result SaveToStream(TStream& stream);
 
@@ -121,15 +125,21 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
  private:
   APEv2Result LoadItems(TStream& stream, const APEFooter& footer);
   void LoadItem(TStream& stream, const APEItem& item);
-  Bytes BuildTag() const;
+  // At least `oldSize` bytes long where that leaves little room.
+  Bytes BuildTag(int64_t oldSize) const;
   APEv2Result Save(SaveTarget& target) const;
 
   int64_t fileSize_ = 0;
-  // The links to outside data, each a whole item as it was stored. They are not listed, only written back.
-  std::vector<Bytes> locators_;
+  // The links to outside data and the items of the reserved type, each whole as it was stored. They are not listed,
+  // only written back.
+  std::vector<Bytes> unlisted_;
   // In upper case. The mark goes by name, because callers delete an item and add it anew to write it.
   std::set<std::u16string> readOnlyNames_;
 };
+
+// A name that is empty or holds a zero character cannot be a key: the zero would end it early, and other readers stop
+// at an empty one. A save refuses such an item, and the setters of the library refuse such a name.
+bool IsAPEv2ItemName(std::u16string_view name);
 
 // Reads eight bytes at the position, and tells whether they open a header or a footer.
 bool CheckAPEv2ID(TStream& stream);
