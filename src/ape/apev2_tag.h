@@ -32,6 +32,12 @@ enum TAPEv2PictureFormat : int32_t { pfUnknown, pfJPEG, pfPNG, pfBMP, pfGIF };
 
 inline constexpr std::u16string_view kAPEv2FrontCoverName = u"Cover Art (Front)";
 
+// The key of a picture of that ID3v2 picture type: "Cover Art (Front)" for 3, and the key of 0 for a type beyond 20.
+// Keys are unique, so the second and further pictures of a type add a blank and their number.
+std::u16string APEv2CoverArtName(uint32_t pictureType, int number = 1);
+// The picture type whose key the name is, ASCII case ignored; none for any other name.
+std::optional<uint32_t> APEv2CoverArtType(std::u16string_view name);
+
 struct TAPEv2CoverArtInfo {
   TAPEv2PictureFormat PictureFormat = pfUnknown;
   std::u16string Description;
@@ -63,8 +69,10 @@ class TAPEv2Frame : public NamedFrame<TAPEv2Tag, TAPEv2Frame> {
 
   bool IsText() const { return Format == TAPEv2FrameFormat::ffText; }
   bool IsBinary() const { return Format == TAPEv2FrameFormat::ffBinary; }
-  // A binary item that has the front cover's name, or a picture signature anywhere behind its description.
+  // A binary item that has a picture's key, or a picture signature anywhere behind its description.
   bool IsCoverArt() const;
+  // A binary item that has a picture's key.
+  bool IsNamedPicture() const;
 
   // Without trailing blanks and control characters; for a binary item, "BINARY" and its size.
   std::u16string GetAsText() const;
@@ -99,7 +107,8 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
   int FrameExists(std::u16string_view name) const;
   int AddBinaryFrame(std::u16string_view name, ByteView data);
 
-  // The indices are those of the item list. The getters give nothing for an item without a picture signature.
+  // The indices are those of the item list. The getters give nothing for an item without a picture signature, unless
+  // it has a picture's key: then the picture is all that follows the description, in a format that may be unknown.
   int AddCoverArtFrame(std::u16string_view name, ByteView picture, std::u16string_view description);
   bool SetCoverArtFrame(int index, ByteView picture, std::u16string_view description);
   std::optional<TAPEv2CoverArt> GetCoverArtFromFrame(int index) const;

@@ -115,6 +115,18 @@ std::unique_ptr<TagAccess> NamedTagsOf(TTags& tags, Codec& codec) {
   return std::make_unique<NamedTags<Codec>>(tags, codec);
 }
 
+// A name that no save could store is refused when it is set, so that the file is not blamed for it later.
+class APEv2Tags : public NamedTags<TAPEv2Tag> {
+ public:
+  explicit APEv2Tags(TTags& tags) : NamedTags(tags, tags.APEv2Tag) {}
+
+  bool SetText(Text name, Text text) override { return IsAPEv2ItemName(name) && NamedTags::SetText(name, text); }
+  int AddText(Text name, Text text) override { return IsAPEv2ItemName(name) ? NamedTags::AddText(name, text) : kNoIndex; }
+  bool SetRaw(int index, RawInput&& input) override {
+    return IsAPEv2ItemName(input.name) && NamedTags::SetRaw(index, std::move(input));
+  }
+};
+
 // The fields of "bext" and "cart" are reached by name and plain text only; a record always means an INFO item.
 class WAVTags : public NamedTags<TWAVTag> {
  public:
@@ -162,7 +174,7 @@ std::unique_ptr<TagAccess> TagsOf(TTags& tags, QuendraTagType tagType) {
     case ttAutomatic:
       return std::make_unique<UnifiedTags>(tags);
     case ttAPEv2:
-      return NamedTagsOf(tags, tags.APEv2Tag);
+      return std::make_unique<APEv2Tags>(tags);
     case ttFlac:
       return NamedTagsOf(tags, tags.FlacTag);
     case ttID3v1:
