@@ -299,5 +299,33 @@ TEST(APEv2, AgreesWithTheFormatsOwnTools) {
   }
 }
 
+TEST(APEv2, ShrinksWithinItsRoomAndKeepsTheID3v1TagInPlace) {
+  for (const Bytes& id3v1 : {Bytes(), Ascii("TAG") + Bytes(125)}) {
+    const TestFile song("song.wv", Sample("song.wv") + id3v1);
+    TAPEv2Tag tag;
+    ASSERT_EQ(tag.LoadFromFile(song.Name()), APEv2Result::Ok);
+    tag.AddCoverArtFrame(kAPEv2FrontCoverName, Sample("cover.jpg"), u"cover.jpg");
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    const size_t size = song.Content().size();
+
+    tag.DeleteAllCoverArts();
+    tag.SetTextFrameText(u"Title", u"Short");
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    const Bytes shrunk = song.Content();
+    ASSERT_EQ(shrunk.size(), size);
+    EXPECT_EQ(Slice(shrunk, size - id3v1.size(), id3v1.size()), id3v1);
+    EXPECT_EQ(RunTool(song, "wvunpack -q -v \"$f\" && wvtag -q -x Title \"$f\""), "Short");
+    // ffmpeg looks for the tag at the very end only.
+    if (id3v1.empty()) {
+      EXPECT_EQ(ProbeTag(song, "title") + ", " + ProbeTag(song, "artist"), "Short, Old artist");
+    }
+
+    ASSERT_EQ(tag.LoadFromFile(song.Name()), APEv2Result::Ok);
+    EXPECT_TRUE(tag.Report.Complete());
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    EXPECT_EQ(song.Content(), shrunk);
+  }
+}
+
 }  // namespace
 }  // namespace quendra
