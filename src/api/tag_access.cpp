@@ -121,7 +121,9 @@ class APEv2Tags : public NamedTags<TAPEv2Tag> {
   explicit APEv2Tags(TTags& tags) : NamedTags(tags, tags.APEv2Tag) {}
 
   bool SetText(Text name, Text text) override { return IsAPEv2ItemName(name) && NamedTags::SetText(name, text); }
-  int AddText(Text name, Text text) override { return IsAPEv2ItemName(name) ? NamedTags::AddText(name, text) : kNoIndex; }
+  int AddText(Text name, Text text) override {
+    return IsAPEv2ItemName(name) ? NamedTags::AddText(name, text) : kNoIndex;
+  }
   bool SetRaw(int index, RawInput&& input) override {
     return IsAPEv2ItemName(input.name) && NamedTags::SetRaw(index, std::move(input));
   }

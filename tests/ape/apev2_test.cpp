@@ -114,29 +114,30 @@ TEST(APEv2, LoadsTheItemsBeforeTheDamage) {
     APEv2Result result;
     int count;
     LoadStop stop;
-  } cases[] = {{{}, APEv2Result::NoTag, 0, kNone},
-               {Ascii("APETAGEX1234"), APEv2Result::BadFooter, 0, kNone},
-               {Tag(item, 1) + Ascii("LYRICS200") + ID3v1(), APEv2Result::NoTag, 0, kNone},
-               {item + Footer(item.size(), 1, 0, 3000), APEv2Result::UnsupportedVersion, 0, kNone},
-               {item + Footer(5000, 1), APEv2Result::Damaged, 0, kDamaged},
-               {Tag({}, 0), APEv2Result::Ok, 0, kNone},
-               {Tag(item + Item("A", "b", kReserved) + Item(std::string(70, 'C'), "d", 8), 3), APEv2Result::Ok, 2, kNone},
-               {Tag(item + Bytes(7), 1), APEv2Result::Ok, 1, kNone},
-               // More items than the count says.
-               {Tag(item + item, 1), APEv2Result::Ok, 1, kDamaged},
-               {Tag(item, 0xFFFFFFFF), APEv2Result::Damaged, 1, kDamaged},
-               {Tag(item + Hex("FFFFFFFF 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
-               {Tag(item + Hex("00000000 00000000 'Key'"), 2), APEv2Result::Damaged, 1, kDamaged},
-               {Tag(item + Hex("04000000 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
-               {Tag(item + Hex("30000000 00000000 'Key' 00"), 2), APEv2Result::Unexpected, 1, kDamaged},
-               {Tag(item + Hex("30000000 08000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged}};
+  } cases[] = {
+      {{}, APEv2Result::NoTag, 0, kNone},
+      {Ascii("APETAGEX1234"), APEv2Result::BadFooter, 0, kNone},
+      {Tag(item, 1) + Ascii("LYRICS200") + ID3v1(), APEv2Result::NoTag, 0, kNone},
+      {item + Footer(item.size(), 1, 0, 3000), APEv2Result::UnsupportedVersion, 0, kNone},
+      {item + Footer(5000, 1), APEv2Result::Damaged, 0, kDamaged},
+      {Tag({}, 0), APEv2Result::Ok, 0, kNone},
+      {Tag(item + Item("A", "b", kReserved) + Item(std::string(70, 'C'), "d", 8), 3), APEv2Result::Ok, 2, kNone},
+      {Tag(item + Bytes(7), 1), APEv2Result::Ok, 1, kNone},
+      // More items than the count says.
+      {Tag(item + item, 1), APEv2Result::Ok, 1, kDamaged},
+      {Tag(item, 0xFFFFFFFF), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("FFFFFFFF 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("00000000 00000000 'Key'"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("04000000 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("30000000 00000000 'Key' 00"), 2), APEv2Result::Unexpected, 1, kDamaged},
+      {Tag(item + Hex("30000000 08000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged}};
   TAPEv2Tag tag;
   for (const auto& [content, result, count, stop] : cases) {
     TReadMemoryStream stream(content);
     EXPECT_EQ(tag.LoadFromStream(stream), result);
     EXPECT_EQ(tag.Count(), count);
     EXPECT_EQ(tag.Loaded, count > 0);
-    EXPECT_EQ(tag.Report.Why(), stop) << content.size();
+    EXPECT_EQ(tag.Report.Why(), stop);
   }
 }
 
@@ -223,6 +224,50 @@ TEST(APEv2, FindsAPictureByItsSignature) {
     EXPECT_EQ(found.PictureFormat, format) << value;
     EXPECT_EQ(found.Data, Hex(picture));
     EXPECT_EQ(found.Description, picture.empty() ? u"" : u"BM");
+  }
+}
+
+TEST(APEv2, KeysPicturesByTheirTypes) {
+  const struct {
+    uint32_t type;
+    int number;
+    std::u16string_view name;
+  } cases[] = {{3, 1, u"Cover Art (Front)"},
+               {4, 1, u"Cover Art (Back)"},
+               {20, 1, u"Cover Art (Publisher Logotype)"},
+               {3, 2, u"Cover Art (Front) 2"},
+               {0, 12, u"Cover Art (Other) 12"}};
+  for (const auto& [type, number, name] : cases) {
+    EXPECT_EQ(APEv2CoverArtName(type, number), name);
+    EXPECT_EQ(APEv2CoverArtType(name), type);
+  }
+  EXPECT_EQ(APEv2CoverArtName(21), u"Cover Art (Other)");
+  EXPECT_EQ(APEv2CoverArtType(u"COVER ART (BACK)"), 4u);
+  for (const std::u16string_view name : {u"Cover Art (Back) 02", u"Cover Art (Back)2", u"Cover Art (Backs)", u"Cover"})
+    EXPECT_FALSE(APEv2CoverArtType(name)) << Narrow(name);
+
+  // Under a picture's key, a picture of a format that has no known signature is found too.
+  TAPEv2Tag tag;
+  tag.AddCoverArtFrame(u"Other", Hex("'II*' 00"), u"Back");
+  tag.AddCoverArtFrame(u"Cover Art (Back)", Hex("'II*' 00"), u"Back");
+  ASSERT_EQ(tag.CoverArtCount(), 1);
+  const auto picture = tag.GetCoverArtFromFrame(1);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Data, Hex("'II*' 00"));
+  EXPECT_EQ(picture->PictureFormat, pfUnknown);
+  EXPECT_EQ(picture->Description, u"Back");
+}
+
+TEST(APEv2, SeparatesTheValuesOfAnItemByZeroBytes) {
+  TAPEv2Tag tag;
+  TAPEv2Frame& frame = tag.AddFrame(u"Artist");
+  frame.SetValues({u"Ann", u"Zoë"});
+  EXPECT_EQ(frame.Stream, Hex("'Ann' 00 'Zo' C3AB"));
+  const std::pair<std::string_view, StringList> cases[] = {
+      {"'Ann ' 00 00 'Bob' 00", {u"Ann", u"Bob"}}, {"'Ann'", {u"Ann"}}, {"00 20", {u""}}, {"", {u""}}};
+  for (const auto& [stored, values] : cases) {
+    frame.Stream = Hex(stored);
+    EXPECT_EQ(frame.GetValues(), values) << stored;
   }
 }
 

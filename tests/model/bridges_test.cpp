@@ -173,10 +173,11 @@ TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
   EXPECT_EQ(ProbeTag(song, "artist"), "Old artist");
 
   const auto tags = Load(song);
-  EXPECT_EQ(ItemNames(*tags), "ARTIST; TITLE; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
-                              "COVER ART (FRONT) 2; COVER ART (A BRIGHT COLOURED FISH)");
-  EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream, Ascii("Old artist") + Bytes(1) + Ascii("Ann") + Bytes(1) +
-                                                            Ascii("Bob"));
+  EXPECT_EQ(ItemNames(*tags),
+            "ARTIST; TITLE; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
+            "COVER ART (FRONT) 2; COVER ART (A BRIGHT COLOURED FISH)");
+  EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream,
+            Ascii("Old artist") + Bytes(1) + Ascii("Ann") + Bytes(1) + Ascii("Bob"));
   EXPECT_EQ(Listed(*tags, u"ARTIST"), "ARTIST=Old artist; ARTIST=Ann; ARTIST=Bob");
   ASSERT_EQ(tags->CoverArtCount(), 4);
   const TCoverArt& back = tags->CoverArts[1];
