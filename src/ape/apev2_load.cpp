@@ -63,8 +63,8 @@ APEv2Result TAPEv2Tag::LoadItems(TStream& stream, const APEFooter& footer) {
     LoadItem(stream, *item);
     Loaded = true;
   }
-  // More items than the count says, which a save would drop.
-  if (!IsAPEPadding(stream, offset, footer.offset - offset)) Report.Stop(LoadStop::Damaged);
+  // A size that claims more than the stream holds, or more items than the count says, which a save would drop.
+  if (offset < 0 || !IsAPEPadding(stream, offset, footer.offset - offset)) Report.Stop(LoadStop::Damaged);
   return APEv2Result::Ok;
 }
 

@@ -120,6 +120,7 @@ TEST(APEv2, LoadsTheItemsBeforeTheDamage) {
       {Tag(item, 1) + Ascii("LYRICS200") + ID3v1(), APEv2Result::NoTag, 0, kNone},
       {item + Footer(item.size(), 1, 0, 3000), APEv2Result::UnsupportedVersion, 0, kNone},
       {item + Footer(5000, 1), APEv2Result::Damaged, 0, kDamaged},
+      {Footer(5000, 0), APEv2Result::Ok, 0, kDamaged},
       {Tag({}, 0), APEv2Result::Ok, 0, kNone},
       {Tag(item + Item("A", "b", kReserved) + Item(std::string(70, 'C'), "d", 8), 3), APEv2Result::Ok, 2, kNone},
       {Tag(item + Bytes(7), 1), APEv2Result::Ok, 1, kNone},
