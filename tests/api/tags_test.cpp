@@ -145,7 +145,8 @@ TEST(APEv2Tags, RefuseANameThatNoSaveCouldStore) {
   ASSERT_EQ(Quendra_GetTagData(tags, 0, QUENDRA_TAG_APEV2, &raw), QUENDRA_TRUE);
   raw.Name = QUENDRA_TEXT("");
   EXPECT_EQ(Quendra_SetTagData(tags, 0, QUENDRA_TAG_APEV2, &raw), QUENDRA_FALSE);
-  QuendraCoverArtData picture = PictureRecord(Sample("cover.png"));
+  const Bytes png = Sample("cover.png");
+  QuendraCoverArtData picture = PictureRecord(png);
   picture.Name = QUENDRA_TEXT("");
   EXPECT_EQ(Quendra_AddCoverArt(tags, QUENDRA_TAG_APEV2, &picture), -1);
   EXPECT_EQ(Quendra_TagCount(tags, QUENDRA_TAG_APEV2), count);
