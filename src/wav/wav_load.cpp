@@ -48,7 +48,7 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   const WaveLayout layout = ReadWaveLayout(buffered, *dialect);
   ReadTagChunks(buffered, layout);
   ReadFormatAndDataChunks(buffered, layout);
-  if (layout.data) SampleDataStartPosition += stream.Position();
+  if (layout.audio) SampleDataStartPosition += stream.Position();
   Loaded = true;
   return WAVResult::Ok;
 } catch (const std::exception&) {
@@ -87,12 +87,12 @@ void TWAVTag::ReadFormatAndDataChunks(TStream& stream, const WaveLayout& layout)
   if (layout.format) Attributes = ReadWaveFmt(stream, *layout.format);
   const auto blocksIn = [&](uint64_t size) { return Attributes.BlockAlign != 0 ? size / Attributes.BlockAlign : 0; };
 
-  if (layout.data) SampleDataStartPosition = layout.data->body;
+  if (layout.audio) SampleDataStartPosition = layout.audio->body;
   if (layout.ds64) {
     SampleDataSize = layout.ds64->dataSize;
     SampleCount = layout.ds64->sampleCount;
-  } else if (layout.data && layout.dialect == ChunkDialect::RIFF) {
-    SampleDataSize = std::min(layout.data->size, stream.Size() - layout.data->body);
+  } else if (layout.audio && layout.dialect == ChunkDialect::RIFF) {
+    SampleDataSize = std::min(layout.audio->size, stream.Size() - layout.audio->body);
     SampleCount = blocksIn(SampleDataSize);
   }
 
