@@ -39,7 +39,7 @@ std::optional<WaveLayout> ReadIntactLayout(TStream& source) {
   if (!dialect) return std::nullopt;
   WaveLayout layout = ReadWaveLayout(stream, *dialect);
   // The validators look no further than a RIFF size that is too small.
-  if (layout.broken || layout.chunksEnd > stream.Size()) return std::nullopt;
+  if (layout.broken || layout.chunksEnd > stream.Size() || layout.hasTooManyTagChunks) return std::nullopt;
   // A walk that has lost its way before the audio may have taken some of it for a tag chunk.
   if (!layout.audio && layout.mayHideAudio && layout.chunksEnd != layout.storedEnd) return std::nullopt;
   const bool valid = *dialect == kRIFF ? ValidateRIFFChunks(stream) : layout.ds64 && ValidateRF64Chunks(stream);

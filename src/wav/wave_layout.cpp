@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "streams/byte_reader.h"
+#include "streams/limits.h"
 
 namespace quendra {
 namespace {
@@ -13,6 +14,14 @@ bool IsList(const Chunk& chunk) { return chunk.id == "LIST" && chunk.size >= kRI
 
 bool IsInfoList(TStream& stream, const Chunk& chunk) { return IsList(chunk) && stream.Matches(chunk.body, "INFO"); }
 
+void NoteTagChunk(const WaveTagChunk& chunk, WaveLayout& layout) {
+  if (std::ssize(layout.tagChunks) == kMaxFieldsInTag) {
+    layout.hasTooManyTagChunks = true;
+  } else {
+    layout.tagChunks.push_back(chunk);
+  }
+}
+
 // Lists within the list are entered without recursion: their sub-chunks simply come next.
 void NoteNestedInfoLists(TStream& stream, const Chunk& list, ChunkDialect dialect, WaveLayout& layout) {
   const int64_t end = std::min(list.body + list.size, stream.Size());
@@ -20,7 +29,7 @@ void NoteNestedInfoLists(TStream& stream, const Chunk& list, ChunkDialect dialec
     const Chunk chunk = ReadChunk(stream, dialect, offset);
     if (chunk.body + chunk.size > end) return;
     const bool isInfo = IsInfoList(stream, chunk);
-    if (isInfo) layout.tagChunks.push_back({chunk, true});
+    if (isInfo) NoteTagChunk({chunk, true}, layout);
     offset = IsList(chunk) && !isInfo ? chunk.body + kRIFFListTypeSize : chunk.End();
   }
 }
@@ -29,7 +38,7 @@ void NoteChunk(TStream& stream, const Chunk& chunk, const FormLayout& form, Wave
   if (chunk.id == "fmt " && !layout.format) layout.format = chunk;
   if (chunk.id == "fact" && layout.format && !form.audio) layout.fact = chunk;
   if (chunk.id == "bext" || chunk.id == "cart" || IsInfoList(stream, chunk)) {
-    layout.tagChunks.push_back({chunk});
+    NoteTagChunk({chunk}, layout);
   } else if (IsList(chunk)) {
     NoteNestedInfoLists(stream, chunk, form.dialect, layout);
   }

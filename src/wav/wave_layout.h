@@ -28,6 +28,8 @@ struct WaveLayout : FormLayout {
   std::optional<Chunk> fact;
   // In file order, those behind the end of the form included.
   std::vector<WaveTagChunk> tagChunks;
+  // There were more than a tag has fields; those behind are left out.
+  bool hasTooManyTagChunks = false;
 };
 
 // RIFF or RF64; nothing for a stream that does not start with a WAVE form.
