@@ -46,7 +46,7 @@ Splice ChunkForm::AddTag(Bytes tag) const {
   // So much behind the form means that its size has wrapped around, and that the audio goes on.
   if (stream_.Size() - offset > kLargest32BitSize) RefuseAsCorrupt();
 
-  Bytes chunk = BuildTagChunk(TagChunkID(layout_.dialect), std::move(tag), 0);
+  Bytes chunk = BuildTagChunk(TagChunkID(layout_.dialect), std::move(tag));
   if (offset % 2 != 0) chunk.insert(chunk.begin(), 0);
   return Exchange(offset, offset, std::move(chunk));
 }
@@ -55,7 +55,7 @@ Splice ChunkForm::ReplaceTag(Bytes tag) const {
   const Chunk chunk = RequireTag();
   const int64_t oldSize = TagSize(chunk);
   if (std::ssize(tag) == oldSize) return std::move(Splice().Overwrite(chunk.body, std::move(tag)));
-  return Exchange(chunk.offset, StoredEnd(chunk), BuildTagChunk(chunk.id, std::move(tag), chunk.size - oldSize));
+  return Exchange(chunk.offset, StoredEnd(chunk), BuildTagChunk(chunk.id, std::move(tag)));
 }
 
 Splice ChunkForm::RemoveTag() const {
@@ -127,10 +127,10 @@ std::optional<Chunk> ChunkForm::ChunkBeforeNewTag() const {
   return previous;
 }
 
-// A DSDIFF chunk holds the tag alone. The others keep the `slack` that they had behind it, and have an even size.
-Bytes ChunkForm::BuildTagChunk(FourCC id, Bytes tag, int64_t slack) const {
+// The chunk holds the tag alone, so that the same tag always makes the same chunk. Except in DSDIFF, its size is even.
+Bytes ChunkForm::BuildTagChunk(FourCC id, Bytes tag) const {
   if (layout_.dialect != ChunkDialect::DSDIFF) {
-    const int64_t size = std::ssize(tag) + slack;
+    const int64_t size = std::ssize(tag);
     if (size >= kLargest32BitSize) throw ID3v2Refusal(ID3v2Result::ContainerTooLarge);
     tag.resize(size + size % 2);
   }

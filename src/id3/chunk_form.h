@@ -31,7 +31,7 @@ class ChunkForm {
   bool HasOpenEndedAudio() const;
   int64_t FormEnd() const;
   std::optional<Chunk> ChunkBeforeNewTag() const;
-  Bytes BuildTagChunk(FourCC id, Bytes tag, int64_t slack) const;
+  Bytes BuildTagChunk(FourCC id, Bytes tag) const;
   Splice Exchange(int64_t from, int64_t to, Bytes bytes) const;
   void SetEnd(Splice& splice, int64_t end) const;
 
