@@ -138,8 +138,7 @@ class WAVTags : public NamedTags<TWAVTag> {
   bool SetText(Text name, Text text) override {
     const BroadcastField* field = FindBroadcastField(name);
     if (field == nullptr) return NamedTags::SetText(name, text);
-    field->SetAsText(codec_, text);
-    return true;
+    return field->SetAsText(codec_, text);
   }
 
   bool Set(const TagInput& input) override {

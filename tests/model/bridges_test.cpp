@@ -1,4 +1,5 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
+#include "model/bridges/numbering.h"
 #include "model/model_support.h"
 
 namespace quendra {
@@ -354,6 +355,37 @@ TEST(WAVBridge, JoinsValuesAndReachesTheOtherIDsOfAName) {
   EXPECT_EQ(ProbeTag(song, "album"), "Album");
   Change(song, [](TTags& tags) { tags.Clear(u"ALBUM"); });
   EXPECT_EQ(Load(song)->Exists(u"ALBUM"), -1);
+}
+
+TEST(WAVBridge, EditsTheItemsThatTheLoadShows) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> items;
+    std::u16string_view name;
+    const char* probed;
+  } cases[] = {{"ITRK and itrk", {{u"ITRK", u"3/12"}, {u"itrk", u"3"}}, u"TRACKNUMBER", "track"},
+               {"itrk first", {{u"itrk", u"3"}, {u"ITRK", u"3/12"}}, u"TRACKNUMBER", "track"},
+               {"itrk alone", {{u"itrk", u"3"}}, u"TRACKNUMBER", "track"},
+               {"IALB", {{u"IALB", u"Album"}}, u"ALBUM", "album"},
+               {"IALB and IPRD", {{u"IALB", u"Album"}, {u"IPRD", u"Product"}}, u"ALBUM", "album"}};
+  for (const auto& [what, items, name, probed] : cases) {
+    SCOPED_TRACE(what);
+    const TestFile song = TestFile::FromSample("song.wav");
+    Prepare(song, ttWAV, [&](TTags& tags) {
+      for (const auto& [id, text] : items) tags.WAVTag.AddTextFrame(id, text);
+    });
+    Change(song, [](TTags&) {});
+    const Bytes untouched = song.Content();
+    Change(song, [](TTags&) {});
+    EXPECT_TRUE(song.Content() == untouched) << "A save without edits has changed the items.";
+    for (const std::u16string_view value : {u"4", u"5"}) {
+      Change(song, [&](TTags& tags) { tags.SetTag(name, value); });
+      EXPECT_EQ(Load(song)->GetTag(name), value);
+      if (items.size() == 1) {
+        EXPECT_EQ(Narrow(NumberPart(Widen(ProbeTag(song, probed)))), Narrow(value));
+      }
+    }
+  }
 }
 
 }  // namespace
