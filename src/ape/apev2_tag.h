@@ -23,6 +23,10 @@ enum class APEv2Result : int32_t {
   Damaged = 7,
   UnsupportedVersion = 8,
   BadFooter = 9,
+  // Known to the translation; this codec gives none of them.
+  ItemsEmpty = 3,
+  ReadFailed = 5,
+  WriteFailed = 6,
   Unexpected = 0xFFFF,
 };
 
