@@ -16,11 +16,36 @@ struct Signature {
 // No two begin with the same byte.
 constexpr Signature kSignatures[] = {{"\xFF\xD8", pfJPEG}, {"\x89PNG", pfPNG}, {"GIF8", pfGIF}, {"BM", pfBMP}};
 
+// The kinds of the ID3v2 picture types, in their order, as the keys of pictures name them.
+constexpr std::u16string_view kCoverArtKinds[] = {u"Other",
+                                                  u"Icon",
+                                                  u"Other Icon",
+                                                  u"Front",
+                                                  u"Back",
+                                                  u"Leaflet",
+                                                  u"Media",
+                                                  u"Lead Artist",
+                                                  u"Artist",
+                                                  u"Conductor",
+                                                  u"Band",
+                                                  u"Composer",
+                                                  u"Lyricist",
+                                                  u"Recording Location",
+                                                  u"During Recording",
+                                                  u"During Performance",
+                                                  u"Video Capture",
+                                                  u"A Bright Coloured Fish",
+                                                  u"Illustration",
+                                                  u"Band Logotype",
+                                                  u"Publisher Logotype"};
+
 size_t CommonLength(std::string_view a, std::string_view b) { return std::ranges::mismatch(a, b).in1 - a.begin(); }
 
-std::optional<TAPEv2CoverArtPointer> FindPicture(ByteView value) {
+std::optional<TAPEv2CoverArtPointer> FindPicture(ByteView value, bool isNamedPicture) {
   ByteReader in = ByteReader::ZeroFilled(value);
   const char* description = AsChars(in.TakeTerminated()).data();
+  // Under a picture's key, a picture in a format without a known signature is all that follows the description.
+  const TAPEv2CoverArtPointer whole{pfUnknown, description, in.Peek()};
   while (!in.AtEnd()) {
     size_t matched = 0;
     for (const Signature& signature : kSignatures) {
@@ -31,7 +56,7 @@ std::optional<TAPEv2CoverArtPointer> FindPicture(ByteView value) {
     // The byte that breaks off a signature does not start another.
     in.Skip(matched + 1);
   }
-  return std::nullopt;
+  return isNamedPicture ? std::optional(whole) : std::nullopt;
 }
 
 TAPEv2CoverArtInfo InfoOf(const TAPEv2CoverArtPointer& picture) {
@@ -45,7 +70,27 @@ Bytes BuildValue(ByteView picture, std::u16string_view description) {
 
 }  // namespace
 
-bool TAPEv2Frame::IsCoverArt() const { return IsBinary() && (HasName(kAPEv2FrontCoverName) || FindPicture(Stream)); }
+std::u16string APEv2CoverArtName(uint32_t pictureType, int number) {
+  const std::u16string_view kind = kCoverArtKinds[pictureType < std::size(kCoverArtKinds) ? pictureType : 0];
+  std::u16string name = u"Cover Art (" + std::u16string(kind) + u")";
+  if (number > 1) name += u" " + ToDecimal(number);
+  return name;
+}
+
+std::optional<uint32_t> APEv2CoverArtType(std::u16string_view name) {
+  const size_t end = name.rfind(u')') + 1;
+  const std::u16string_view number = name.substr(end);
+  const bool isNumber = number.size() >= 2 && number[0] == u' ' && number[1] != u'0' &&
+                        std::ranges::all_of(number.substr(1), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  if (end == 0 || !(number.empty() || isNumber)) return std::nullopt;
+  for (uint32_t type = 0; type < std::size(kCoverArtKinds); ++type)
+    if (SameText(name.substr(0, end), APEv2CoverArtName(type))) return type;
+  return std::nullopt;
+}
+
+bool TAPEv2Frame::IsCoverArt() const { return IsBinary() && (IsNamedPicture() || FindPicture(Stream, false)); }
+
+bool TAPEv2Frame::IsNamedPicture() const { return IsBinary() && APEv2CoverArtType(Name).has_value(); }
 
 int TAPEv2Tag::AddCoverArtFrame(std::u16string_view name, ByteView picture, std::u16string_view description) {
   Bytes value = BuildValue(picture, description);
@@ -74,7 +119,7 @@ std::optional<TAPEv2CoverArtInfo> TAPEv2Tag::GetCoverArtInfo(int index) const {
 
 std::optional<TAPEv2CoverArtPointer> TAPEv2Tag::GetCoverArtInfoPointer(int index) const {
   if (!Frames.HasIndex(index)) return std::nullopt;
-  return FindPicture(Frames[index].Stream);
+  return FindPicture(Frames[index].Stream, Frames[index].IsNamedPicture());
 }
 
 }  // namespace quendra

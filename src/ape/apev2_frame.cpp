@@ -1,5 +1,8 @@
 // An item's value as text and as a list.
+#include <algorithm>
+
 #include "ape/apev2_tag.h"
+#include "streams/byte_writer.h"
 #include "streams/name_value.h"
 
 namespace quendra {
@@ -33,6 +36,29 @@ std::u16string TAPEv2Frame::GetAsTextANSI() const { return ValueAsText(*this, Fr
 
 void TAPEv2Frame::SetAsText(std::u16string_view text) {
   Stream = ToUTF8(text);
+  Format = TAPEv2FrameFormat::ffText;
+}
+
+StringList TAPEv2Frame::GetValues() const {
+  if (!IsText()) return {GetAsText()};
+  AlreadyParsed = true;
+  StringList values;
+  for (ByteView rest = Stream; !rest.empty();) {
+    const ByteView value = UpToZero(rest);
+    rest = rest.subspan(std::min(value.size() + 1, rest.size()));
+    if (std::u16string text = Trimmed(FromUTF8OrANSI(value)); !text.empty()) values.push_back(std::move(text));
+  }
+  if (values.empty()) values.emplace_back();
+  return values;
+}
+
+void TAPEv2Frame::SetValues(const StringList& values) {
+  ByteWriter value;
+  for (const std::u16string& text : values) {
+    if (&text != &values.front()) value.U8(0);
+    value.Put(ToUTF8(text));
+  }
+  Stream = value.Finish();
   Format = TAPEv2FrameFormat::ffText;
 }
 

@@ -10,11 +10,14 @@ namespace quendra {
 namespace {
 
 constexpr uint32_t kIsHeaderFlag = 1U << 29;
-constexpr int64_t kLargestPadding = 1 << 20;
+// The value's size and the item's flags.
+constexpr int64_t kItemHeadSize = 8;
 
 std::optional<APEFooter> ReadHeaderOrFooter(TStream& stream, int64_t offset) {
-  ZeroFilledHeaderReader<kAPEFooterSize> in(stream, offset);
+  HeaderReader<kAPEFooterSize> in(stream, offset);
   if (!in.Accept(kAPEPreamble)) return std::nullopt;
+  // Only a stream shorter than a footer cuts one short, and APEPlace::IsCutShort tells that.
+  if (!in.Whole()) return APEFooter{.offset = offset};
   return APEFooter{offset, in.U32LE(), in.U32LE(), in.U32LE(), in.U32LE(), in.U64LE()};
 }
 
@@ -36,7 +39,7 @@ std::optional<Bytes> ReadKey(TStream& stream, int64_t offset, int64_t end) {
 }
 
 bool IsPadding(TStream& stream, int64_t offset, int64_t size) {
-  return size <= kLargestPadding && std::ranges::count(stream.BytesAt(offset, size), 0) == size;
+  return size <= kLargestAPEPadding && IsAPEPadding(stream, offset, size);
 }
 
 // Silent audio reads as items without a key, or as padding without items, so neither of them counts.
@@ -59,13 +62,23 @@ APEPlace FindAPEPlace(TStream& stream) {
 }
 
 std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset) {
-  ZeroFilledHeaderReader<8> in(stream, offset);
+  if (offset < 0 || offset + kItemHeadSize > footer.offset) return std::nullopt;
+  HeaderReader<kItemHeadSize> in(stream, offset);
   const uint32_t valueSize = in.U32LE();
   const uint32_t flags = in.U32LE();
-  if (offset < 0 || valueSize > footer.size) return std::nullopt;
+  if (valueSize > footer.size) return std::nullopt;
   auto key = ReadKey(stream, offset + in.Position(), footer.offset);
   if (!key) return std::nullopt;
   return APEItem{offset, valueSize, flags, std::move(*key)};
+}
+
+bool IsAPEPadding(TStream& stream, int64_t offset, int64_t size) {
+  constexpr int64_t kPieceSize = 64 << 10;
+  for (int64_t end = offset + size; offset < end; offset += kPieceSize) {
+    const Bytes piece = stream.BytesAt(offset, std::min(kPieceSize, end - offset));
+    if (std::ranges::count(piece, 0) != std::ssize(piece)) return false;
+  }
+  return true;
 }
 
 bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer) {

@@ -14,6 +14,8 @@ inline constexpr uint32_t kAPEVersion2 = 2000;
 inline constexpr uint32_t kAPEHasHeaderFlag = 1U << 31;
 // Of a tag as well as of an item.
 inline constexpr uint32_t kAPEReadOnlyFlag = 1;
+// Zeros between the last item and the footer. More than this, behind a tag without a header, are taken for silence.
+inline constexpr int64_t kLargestAPEPadding = 1 << 20;
 // What an item takes besides its key and value: the value's size, the flags and the key's zero byte.
 inline constexpr int64_t kAPEItemOverhead = 9;
 
@@ -61,6 +63,8 @@ struct APEItem {
 APEPlace FindAPEPlace(TStream& stream);
 // Nothing when the key does not end before the footer, or the value is larger than the whole tag.
 std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset);
+// Whether the bytes are zeros, which may stand between the last item and the footer.
+bool IsAPEPadding(TStream& stream, int64_t offset, int64_t size);
 // Whether the bytes that the footer claims are a tag's, so that no audio goes with them.
 bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer);
 

@@ -2,6 +2,7 @@
 #include "ape/apev2_layout.h"
 #include "ape/apev2_tag.h"
 #include "streams/buffered_stream.h"
+#include "streams/limits.h"
 
 namespace quendra {
 
@@ -51,22 +52,28 @@ APEv2Result TAPEv2Tag::LoadItems(TStream& stream, const APEFooter& footer) {
   bool wellFormed = true;
   int64_t offset = footer.ItemsStart();
   for (uint32_t i = 0; i < footer.itemCount; ++i) {
+    if (i == static_cast<uint32_t>(kMaxFieldsInTag)) {
+      Report.Stop(LoadStop::TooMany);
+      return APEv2Result::Ok;
+    }
     const auto item = ReadAPEItem(stream, footer, offset);
-    if (!item) return APEv2Result::Damaged;
-    wellFormed = wellFormed && item->IsWellFormed();
+    wellFormed = wellFormed && item && item->IsWellFormed();
+    if (!item || item->End() > footer.offset) {
+      Report.Stop(LoadStop::Damaged);
+      return item && item->End() > stream.Size() && wellFormed ? APEv2Result::Unexpected : APEv2Result::Damaged;
+    }
     offset = item->End();
-    if (offset > stream.Size() && wellFormed) return APEv2Result::Unexpected;
-    if (offset > footer.offset) return APEv2Result::Damaged;
     LoadItem(stream, *item);
     Loaded = true;
   }
+  // A size that claims more than the stream holds, or more items than the count says, which a save would drop.
+  if (offset < 0 || !IsAPEPadding(stream, offset, footer.offset - offset)) Report.Stop(LoadStop::Damaged);
   return APEv2Result::Ok;
 }
 
 void TAPEv2Tag::LoadItem(TStream& stream, const APEItem& item) {
-  if (item.Type() == APEItemType::Reserved) return;
-  if (item.Type() == APEItemType::Locator) {
-    locators_.push_back(stream.BytesAt(item.offset, item.End() - item.offset));
+  if (item.Type() == APEItemType::Reserved || item.Type() == APEItemType::Locator) {
+    unlisted_.push_back(stream.BytesAt(item.offset, item.End() - item.offset));
     return;
   }
   Bytes value = stream.BytesAt(item.ValueOffset(), item.valueSize);

@@ -12,10 +12,7 @@ constexpr uint32_t kAnyFlags = UINT32_MAX;
 // This format has one code for whatever fails on the way.
 constexpr SaveCodes<APEv2Result> kSaveCodes;
 
-// A zero ends the key early, and other readers stop at an empty one.
-bool HasStorableName(const TAPEv2Frame& frame) {
-  return !frame.Name.empty() && frame.Name.find(u'\0') == std::u16string::npos;
-}
+int64_t TagStartOf(const APEPlace& place) { return place.footer ? place.footer->TagStart() : place.end; }
 
 // Ok when there is no old tag, or one that may be cut off.
 APEv2Result CheckOldTag(TStream& stream, const APEPlace& place, uint32_t allowedFlags) {
@@ -27,9 +24,13 @@ APEv2Result CheckOldTag(TStream& stream, const APEPlace& place, uint32_t allowed
   return APEv2Result::Ok;
 }
 
+// Up to the end of the stream, so that an ID3v1 tag behind moves with the tag in one range.
 void ReplaceTag(SaveTarget& target, const APEPlace& place, Bytes tag) {
-  const int64_t start = place.footer ? place.footer->TagStart() : place.end;
-  target.Apply(Splice().Replace(start, place.end - start, std::move(tag)).AudioEndsAt(start));
+  TStream& stream = target.Source();
+  const int64_t start = TagStartOf(place);
+  const Bytes rest = stream.BytesAt(place.end, stream.Size() - place.end);
+  tag.insert(tag.end(), rest.begin(), rest.end());
+  target.Apply(Splice().Replace(start, stream.Size() - start, std::move(tag)).AudioEndsAt(start));
 }
 
 APEv2Result Remove(SaveTarget& target) {
@@ -44,30 +45,37 @@ APEv2Result Remove(SaveTarget& target) {
 
 }  // namespace
 
-Bytes TAPEv2Tag::BuildTag() const {
+bool IsAPEv2ItemName(std::u16string_view name) { return !name.empty() && name.find(u'\0') == name.npos; }
+
+Bytes TAPEv2Tag::BuildTag(int64_t oldSize) const {
   uint64_t itemsSize = CalculateTotalFramesSize();
-  for (const Bytes& locator : locators_) itemsSize += locator.size();
-  const uint64_t itemCount = Count() + locators_.size();
+  for (const Bytes& item : unlisted_) itemsSize += item.size();
+  const uint64_t itemCount = Count() + unlisted_.size();
+  // A tag that shrinks keeps its room, so that the file keeps its length and the change is made in place. Too much
+  // room is given back, or every later save would rebuild it.
+  const int64_t room = oldSize - static_cast<int64_t>(itemsSize + 2 * kAPEFooterSize);
+  const int64_t padding = room > 0 && room <= kLargestAPEPadding ? room : 0;
 
   ByteWriter out;
-  WriteAPEHeader(out, itemsSize, itemCount);
-  out.Reserve(itemsSize + 2 * kAPEFooterSize);
+  WriteAPEHeader(out, itemsSize + padding, itemCount);
+  out.Reserve(itemsSize + padding + 2 * kAPEFooterSize);
   for (const TAPEv2Frame& frame : Frames) {
     const std::u16string upperName = UpperCase(frame.Name);
     const Bytes key = ToUTF8(UpperCaseFieldNamesToWrite ? upperName : frame.Name);
     const APEItemType type = frame.IsBinary() ? APEItemType::Binary : APEItemType::Text;
     WriteAPEItem(out, key, type, readOnlyNames_.contains(upperName), frame.Stream);
   }
-  for (const Bytes& locator : locators_) out.Put(locator);
-  WriteAPEFooter(out, itemsSize, itemCount);
+  for (const Bytes& item : unlisted_) out.Put(item);
+  out.Put(Bytes(padding));
+  WriteAPEFooter(out, itemsSize + padding, itemCount);
   return out.Finish();
 }
 
 APEv2Result TAPEv2Tag::Save(SaveTarget& target) const {
-  if (!std::ranges::all_of(Frames, HasStorableName)) return APEv2Result::Damaged;
+  if (!std::ranges::all_of(Frames, IsAPEv2ItemName, &TAPEv2Frame::Name)) return APEv2Result::Damaged;
   const APEPlace place = FindAPEPlace(target.Source());
   const APEv2Result result = CheckOldTag(target.Source(), place, kFlagsThatAllowSaving);
-  if (result == APEv2Result::Ok) ReplaceTag(target, place, BuildTag());
+  if (result == APEv2Result::Ok) ReplaceTag(target, place, BuildTag(place.end - TagStartOf(place)));
   return result;
 }
 

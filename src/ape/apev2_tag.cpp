@@ -15,7 +15,7 @@ void TAPEv2Tag::Clear() {
   Flags = 0;
   Size = 0;
   fileSize_ = 0;
-  locators_.clear();
+  unlisted_.clear();
   readOnlyNames_.clear();
 }
 
@@ -27,7 +27,7 @@ void TAPEv2Tag::Assign(const TAPEv2Tag& source) {
   Version = source.Version;
   Flags = source.Flags;
   Size = source.Size;
-  locators_ = source.locators_;
+  unlisted_ = source.unlisted_;
   readOnlyNames_ = source.readOnlyNames_;
 
   // Spares a search through the list for every item.

@@ -23,6 +23,10 @@ enum class APEv2Result : int32_t {
   Damaged = 7,
   UnsupportedVersion = 8,
   BadFooter = 9,
+  // Known to the translation; this codec gives none of them.
+  ItemsEmpty = 3,
+  ReadFailed = 5,
+  WriteFailed = 6,
   Unexpected = 0xFFFF,
 };
 
@@ -31,6 +35,12 @@ enum class TAPEv2FrameFormat : int32_t { ffUnknown, ffText, ffBinary };
 enum TAPEv2PictureFormat : int32_t { pfUnknown, pfJPEG, pfPNG, pfBMP, pfGIF };
 
 inline constexpr std::u16string_view kAPEv2FrontCoverName = u"Cover Art (Front)";
+
+// The key of a picture of that ID3v2 picture type: "Cover Art (Front)" for 3, and the key of 0 for a type beyond 20.
+// Keys are unique, so the second and further pictures of a type add a blank and their number.
+std::u16string APEv2CoverArtName(uint32_t pictureType, int number = 1);
+// The picture type whose key the name is, ASCII case ignored; none for any other name.
+std::optional<uint32_t> APEv2CoverArtType(std::u16string_view name);
 
 struct TAPEv2CoverArtInfo {
   TAPEv2PictureFormat PictureFormat = pfUnknown;
@@ -63,13 +73,19 @@ class TAPEv2Frame : public NamedFrame<TAPEv2Tag, TAPEv2Frame> {
 
   bool IsText() const { return Format == TAPEv2FrameFormat::ffText; }
   bool IsBinary() const { return Format == TAPEv2FrameFormat::ffBinary; }
-  // A binary item that has the front cover's name, or a picture signature anywhere behind its description.
+  // A binary item that has a picture's key, or a picture signature anywhere behind its description.
   bool IsCoverArt() const;
+  // A binary item that has a picture's key.
+  bool IsNamedPicture() const;
 
   // Without trailing blanks and control characters; for a binary item, "BINARY" and its size.
   std::u16string GetAsText() const;
   std::u16string GetAsTextANSI() const;
   void SetAsText(std::u16string_view text);
+  // Zero bytes separate the values of one name. Each is decoded as GetAsText decodes it; empty ones are left out, and
+  // an item that has none gives one empty value. A binary item gives its GetAsText.
+  StringList GetValues() const;
+  void SetValues(const StringList& values);
   // "name=value" entries; none for an item that is not text.
   StringList GetAsList() const;
   void SetAsList(const StringList& list);
@@ -87,7 +103,7 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
   // After a failure the items that were read up to it stay.
   APEv2Result LoadFromFile(std::u16string_view fileName);
   APEv2Result LoadFromStream(TStream& stream);
-  // These delete the empty items first, and refuse a name that is empty or holds a zero character.
+  // These delete the empty items first, and refuse a name that IsAPEv2ItemName refuses.
   APEv2Result SaveToFile(std::u16string_view fileName);
   APEv2Result SaveToStream(TStream& stream);
 
@@ -95,7 +111,8 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
   int FrameExists(std::u16string_view name) const;
   int AddBinaryFrame(std::u16string_view name, ByteView data);
 
-  // The indices are those of the item list. The getters give nothing for an item without a picture signature.
+  // The indices are those of the item list. The getters give nothing for an item without a picture signature, unless
+  // it has a picture's key: then the picture is all that follows the description, in a format that may be unknown.
   int AddCoverArtFrame(std::u16string_view name, ByteView picture, std::u16string_view description);
   bool SetCoverArtFrame(int index, ByteView picture, std::u16string_view description);
   std::optional<TAPEv2CoverArt> GetCoverArtFromFrame(int index) const;
@@ -121,15 +138,21 @@ class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {
  private:
   APEv2Result LoadItems(TStream& stream, const APEFooter& footer);
   void LoadItem(TStream& stream, const APEItem& item);
-  Bytes BuildTag() const;
+  // At least `oldSize` bytes long where that leaves little room.
+  Bytes BuildTag(int64_t oldSize) const;
   APEv2Result Save(SaveTarget& target) const;
 
   int64_t fileSize_ = 0;
-  // The links to outside data, each a whole item as it was stored. They are not listed, only written back.
-  std::vector<Bytes> locators_;
+  // The links to outside data and the items of the reserved type, each whole as it was stored. They are not listed,
+  // only written back.
+  std::vector<Bytes> unlisted_;
   // In upper case. The mark goes by name, because callers delete an item and add it anew to write it.
   std::set<std::u16string> readOnlyNames_;
 };
+
+// A name that is empty or holds a zero character cannot be a key: the zero would end it early, and other readers stop
+// at an empty one. A save refuses such an item, and the setters of the library refuse such a name.
+bool IsAPEv2ItemName(std::u16string_view name);
 
 // Reads eight bytes at the position, and tells whether they open a header or a footer.
 bool CheckAPEv2ID(TStream& stream);

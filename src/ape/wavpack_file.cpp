@@ -40,6 +40,8 @@ struct Block {
   uint32_t flags = 0;
 };
 
+// Bytes that the end of the stream cuts off count as zeros, so that a file that ends inside its first block still
+// shows its version. Nothing is saved on the strength of it, and FirstAudioBlock goes on to whole blocks only.
 Block ReadBlock(TStream& stream, int64_t offset) {
   ZeroFilledHeaderReader<kBlockHeaderSize> in(stream, offset);
   Block block{offset + kBlockHeaderSize};
@@ -59,7 +61,10 @@ Block ReadBlock(TStream& stream, int64_t offset) {
 Block FirstAudioBlock(TStream& stream, const Block& first) {
   constexpr int kMostLeadingBlocks = 32;
   Block block = first;
-  for (int i = 0; i < kMostLeadingBlocks && block.samples == 0 && stream.Matches(block.end, kMarker); ++i)
+  const auto isWholeBlockAt = [&](int64_t offset) {
+    return stream.Holds(offset, kBlockHeaderSize) && stream.Matches(offset, kMarker);
+  };
+  for (int i = 0; i < kMostLeadingBlocks && block.samples == 0 && isWholeBlockAt(block.end); ++i)
     block = ReadBlock(stream, block.end);
   return block.samples != 0 ? block : first;
 }
@@ -74,11 +79,14 @@ struct SubBlock {
   int64_t end;
 };
 
+// A sub-block that has a value takes this much at least: a long header, or a short one and a word.
+constexpr int64_t kSmallestSubBlock = 4;
+
 SubBlock ReadSubBlock(TStream& stream, int64_t offset) {
   constexpr uint8_t kIDMask = 0x3F;
   constexpr uint8_t kOddSize = 0x40;
   constexpr uint8_t kLongSize = 0x80;
-  ZeroFilledHeaderReader<4> in(stream, offset);
+  HeaderReader<kSmallestSubBlock> in(stream, offset);
   const uint8_t id = in.U8();
   int64_t words = in.U8();
   if ((id & kLongSize) != 0) words |= in.U16LE() << 8;
@@ -91,7 +99,7 @@ SubBlock ReadSubBlock(TStream& stream, int64_t offset) {
 Bytes ReadSetting(TStream& stream, const Block& block, SubBlockID id) {
   constexpr int64_t kLongestValue = 8;
   const int64_t end = std::min({block.end, block.body + kLargestBlockSize, stream.Size()});
-  for (int64_t offset = block.body; offset < end;) {
+  for (int64_t offset = block.body; offset + kSmallestSubBlock <= end;) {
     const SubBlock sub = ReadSubBlock(stream, offset);
     if (sub.end > end || sub.id == SubBlockID::Audio) break;
     if (sub.id == id) return stream.BytesAt(sub.body, std::min(sub.size, kLongestValue));
@@ -231,8 +239,8 @@ void TWAVPackfile::ReadVersion3Format(TStream& stream, const Chunk& chunk) {
 }
 
 void TWAVPackfile::ReadVersion3Header(TStream& stream, const Chunk& chunk) {
-  ZeroFilledHeaderReader<20> in(stream, chunk.body);
-  if (!in.Accept(kMarker)) return;
+  HeaderReader<20> in(stream, chunk.body);
+  if (!in.Whole() || !in.Accept(kMarker)) return;
   const uint32_t headerSize = in.U32LE();
   version_ = in.U16LE();
   const uint16_t lossyBits = in.U16LE();

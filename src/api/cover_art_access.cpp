@@ -202,6 +202,7 @@ class APEv2Pictures : public FramePictures<TAPEv2Tag> {
   }
 
   bool Replace(int number, PictureInput& input) override {
+    if (!IsAPEv2ItemName(input.name)) return false;
     const int index = FrameOf(number);
     if (input.data) codec_.SetCoverArtFrame(index, *input.data, input.info.Description);
     codec_.Frames[index].Name = std::move(input.name);
@@ -209,6 +210,7 @@ class APEv2Pictures : public FramePictures<TAPEv2Tag> {
   }
 
   bool Append(PictureInput& input) override {
+    if (!IsAPEv2ItemName(input.name)) return false;
     const int index =
         codec_.AddCoverArtFrame(input.name, input.data ? *input.data : ByteView(), input.info.Description);
     // An item that neither its name nor its bytes show to be a picture would have no number.

@@ -64,11 +64,14 @@ class UnifiedTags : public TagAccess {
   }
 };
 
-// For a codec that derives from NamedFrames.
+// For a codec that derives from NamedFrames. A name that the format cannot hold is refused when it is set, so that no
+// later save fails for it or writes it as another name.
 template <class Codec>
 class NamedTags : public TagAccess {
  public:
-  NamedTags(TTags& tags, Codec& codec) : TagAccess(tags), codec_(codec) {}
+  using NameRule = bool (*)(std::u16string_view name);
+
+  NamedTags(TTags& tags, Codec& codec, NameRule holds = nullptr) : TagAccess(tags), codec_(codec), holds_(holds) {}
 
   int Count() const override { return codec_.Count(); }
   const QuendraChar* GetText(Text name) override { return Pin(codec_.ReadFrameByNameAsText(name)); }
@@ -84,10 +87,11 @@ class NamedTags : public TagAccess {
   }
 
   bool SetText(Text name, Text text) override {
+    if (!Holds(name)) return false;
     codec_.SetTextFrameText(name, text);
     return true;
   }
-  int AddText(Text name, Text text) override { return codec_.AddTextFrame(name, text); }
+  int AddText(Text name, Text text) override { return Holds(name) ? codec_.AddTextFrame(name, text) : kNoIndex; }
   bool DeleteByName(Text name) override { return codec_.DeleteFrameByName(name); }
   bool DeleteByIndex(int index) override { return codec_.DeleteFrame(index); }
 
@@ -100,7 +104,7 @@ class NamedTags : public TagAccess {
 
   bool SetRaw(int index, RawInput&& input) override {
     auto* frame = codec_.Frames.At(index);
-    if (frame == nullptr) return false;
+    if (frame == nullptr || !Holds(input.name)) return false;
     frame->Name = std::move(input.name);
     frame->Format = static_cast<decltype(frame->Format)>(input.dataType);
     frame->Stream = std::move(input.data);
@@ -108,31 +112,18 @@ class NamedTags : public TagAccess {
   }
 
  protected:
+  bool Holds(Text name) const { return holds_ == nullptr || holds_(name); }
+
   Codec& codec_;
+
+ private:
+  NameRule holds_;
 };
 
 template <class Codec>
-std::unique_ptr<TagAccess> NamedTagsOf(TTags& tags, Codec& codec) {
-  return std::make_unique<NamedTags<Codec>>(tags, codec);
+std::unique_ptr<TagAccess> NamedTagsOf(TTags& tags, Codec& codec, typename NamedTags<Codec>::NameRule holds = nullptr) {
+  return std::make_unique<NamedTags<Codec>>(tags, codec, holds);
 }
-
-// FLAC and Ogg comments refuse a name that their format cannot hold.
-template <class Codec>
-class VorbisTags : public NamedTags<Codec> {
- public:
-  using NamedTags<Codec>::NamedTags;
-  using typename NamedTags<Codec>::Text;
-
-  bool SetText(Text name, Text text) override {
-    return IsVorbisFieldName(name) && NamedTags<Codec>::SetText(name, text);
-  }
-  int AddText(Text name, Text text) override {
-    return IsVorbisFieldName(name) ? NamedTags<Codec>::AddText(name, text) : -1;
-  }
-  bool SetRaw(int index, RawInput&& input) override {
-    return IsVorbisFieldName(input.name) && NamedTags<Codec>::SetRaw(index, std::move(input));
-  }
-};
 
 // The fields of "bext" and "cart" are reached by name and plain text only; a record always means an INFO item.
 class WAVTags : public NamedTags<TWAVTag> {
@@ -147,8 +138,7 @@ class WAVTags : public NamedTags<TWAVTag> {
   bool SetText(Text name, Text text) override {
     const BroadcastField* field = FindBroadcastField(name);
     if (field == nullptr) return NamedTags::SetText(name, text);
-    field->SetAsText(codec_, text);
-    return true;
+    return field->SetAsText(codec_, text);
   }
 
   bool Set(const TagInput& input) override {
@@ -181,9 +171,9 @@ std::unique_ptr<TagAccess> TagsOf(TTags& tags, QuendraTagType tagType) {
     case ttAutomatic:
       return std::make_unique<UnifiedTags>(tags);
     case ttAPEv2:
-      return NamedTagsOf(tags, tags.APEv2Tag);
+      return NamedTagsOf(tags, tags.APEv2Tag, IsAPEv2ItemName);
     case ttFlac:
-      return std::make_unique<VorbisTags<TFlacTag>>(tags, tags.FlacTag);
+      return NamedTagsOf(tags, tags.FlacTag, IsVorbisFieldName);
     case ttID3v1:
       return ID3v1TagsOf(tags);
     case ttID3v2:
@@ -191,7 +181,7 @@ std::unique_ptr<TagAccess> TagsOf(TTags& tags, QuendraTagType tagType) {
     case ttMP4:
       return MP4TagsOf(tags);
     case ttOpusVorbis:
-      return std::make_unique<VorbisTags<TOpusTag>>(tags, tags.OggVorbisAndOpusTag);
+      return NamedTagsOf(tags, tags.OggVorbisAndOpusTag, IsVorbisFieldName);
     case ttWAV:
       return std::make_unique<WAVTags>(tags);
     case ttWMA:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "id3/chunk_form.h"
 #include "id3/dsf_layout.h"
 #include "streams/byte_reader.h"
 #include "streams/extended80.h"
 #include "streams/file_stream.h"
+#include "streams/form_layout.h"
 #include "streams/tag_markers.h"
 #include "streams/text.h"
 
@@ -103,17 +103,26 @@ bool ReadDFFChunk(TStream& stream, const Chunk& chunk, TDFFInfo& info) {
   return true;
 }
 
+// The form, and the first chunk in it that describes the audio.
+std::pair<FormLayout, std::optional<Chunk>> ReadFormat(TStream& stream, ChunkDialect dialect, FourCC formatID) {
+  std::optional<Chunk> format;
+  FormLayout layout = ReadFormLayout(stream, dialect, [&](const Chunk& chunk, const FormLayout&) {
+    if (!format && chunk.id == formatID) format = chunk;
+  });
+  return {std::move(layout), format};
+}
+
 }  // namespace
 
 ID3v2WAVAttributes ReadWAVFormat(TStream& stream) {
   const bool isRF64 = stream.Matches(0, "RF64");
-  const ChunkForm form(stream, isRF64 ? ChunkDialect::RF64 : ChunkDialect::RIFF);
+  const auto [form, format] = ReadFormat(stream, isRF64 ? ChunkDialect::RF64 : ChunkDialect::RIFF, "fmt ");
   ID3v2WAVAttributes wave;
-  if (!form.IsRecognised()) return wave;
-  if (const auto format = form.Find("fmt ")) wave.Format = ReadWaveFmt(stream, *format);
+  if (!form.recognised) return wave;
+  if (format) wave.Format = ReadWaveFmt(stream, *format);
   if (isRF64) {
     wave.SampleCount = ReadDs64(stream).value_or(Ds64()).sampleCount;
-  } else if (const auto data = form.Find("data"); data && wave.Format.BlockAlign != 0) {
+  } else if (const auto& data = form.audio; data && wave.Format.BlockAlign != 0) {
     wave.SampleCount = data->size / wave.Format.BlockAlign;
   }
   wave.PlayTime = Quotient(wave.SampleCount, wave.Format.SamplesPerSec);
@@ -122,12 +131,12 @@ ID3v2WAVAttributes ReadWAVFormat(TStream& stream) {
 }
 
 ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream) {
-  const ChunkForm form(stream, ChunkDialect::AIFF);
+  const auto [form, common] = ReadFormat(stream, ChunkDialect::AIFF, "COMM");
   ID3v2AIFFAttributes aiff;
-  if (const auto common = form.Find("COMM")) aiff.Format = ReadCommonChunk(stream, *common);
+  if (common) aiff.Format = ReadCommonChunk(stream, *common);
   const double playTime = Quotient(aiff.Format.SampleFrames, aiff.Format.SampleRate);
   aiff.PlayTime = std::isfinite(playTime) ? playTime : 0;
-  aiff.BitRate = Truncate<int32_t>(KilobitsPerSecond(form.Find("SSND").value_or(Chunk()).size, aiff.PlayTime) + 0.5);
+  aiff.BitRate = Truncate<int32_t>(KilobitsPerSecond(form.audio.value_or(Chunk()).size, aiff.PlayTime) + 0.5);
   return aiff;
 }
 

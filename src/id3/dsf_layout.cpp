@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "id3/chunk_form.h"
 #include "id3/id3v2_header.h"
 #include "id3/id3v2_result.h"
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
+#include "streams/form_layout.h"
 
 namespace quendra {
 namespace {

@@ -89,6 +89,8 @@ Result SaveAutomatically(TTags& tags, std::u16string_view fileName, bool isLoade
 
 Result TTags::SaveToFile(std::u16string_view fileName, TTagType type) {
   if (type != ttAutomatic && !IsFormat(type)) return Result::Unexpected;
+  // Such a name would stand for another file.
+  if (!IsNativeName(fileName)) return Result::CannotOpen;
   const bool isLoadedFile = IsSameFileName(fileName, FileName);
 
   const std::optional<FileDate> date = PreserveFileDate ? GetFileDate(fileName) : std::nullopt;

@@ -24,6 +24,13 @@ enum class MP4Result : int32_t {
   // The media would have to move, and an offset to it cannot follow: one of "co64" for 12, any other for 11.
   CannotShiftOffsets32 = 11,
   CannotShiftOffsets64 = 12,
+  // Known to the translation; this codec gives none of them.
+  NoItems = 2,
+  ItemsEmpty = 3,
+  WriteFailed = 6,
+  TooLarge = 7,
+  UnsupportedVersion = 8,
+  NotExclusive = 10,
   Unexpected = 0xFFFF,
 };
 

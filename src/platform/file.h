@@ -28,7 +28,8 @@ class File {
  public:
   // A file that somebody else's mode keeps us out of raises std::errc::device_or_resource_busy.
   File(const std::filesystem::path& path, FileMode mode);
-  // Creates a file that must not exist yet, with the owner, permissions and attributes of `model`.
+  // Creates a file that must not exist yet, with the permissions and attributes of `model`, and its group and owner
+  // where the process may give them. A file that cannot have the permissions is removed again, and this raises.
   static File CreateLike(const std::filesystem::path& path, const File& model);
 
   File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)), exclusive_(other.exclusive_) {}
@@ -47,7 +48,8 @@ class File {
   void SetSize(int64_t size);
   void FlushToDisk();
 
-  // Renames this file, which is at `path`, over `old`, which is at `oldPath`, in one step. Both end up closed.
+  // Renames this file, which is at `path`, over `old`, which is at `oldPath`, in one step, and flushes the folder, so
+  // that the new name outlasts a power loss. Both end up closed.
   void Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath);
   // The place of this file, which was opened as `path`, with every symbolic link followed.
   std::filesystem::path RealPath(const std::filesystem::path& path) const;
@@ -62,7 +64,9 @@ class File {
   bool exclusive_ = false;
 };
 
+// Raises for a name that the system cannot hold: on POSIX, one with an unpaired surrogate, which UTF-8 cannot say.
 std::filesystem::path NativePath(std::u16string_view name);
+bool IsNativeName(std::u16string_view name);
 
 // Nothing for a name that is missing or a folder.
 std::optional<int64_t> FileSizeByName(std::u16string_view name);
@@ -79,8 +83,24 @@ inline std::u16string_view FileExtension(std::u16string_view name) {
   return dot == base.npos ? u"" : base.substr(dot);
 }
 
-// Clears the read-only, hidden and system attributes; on POSIX, lets the owner write.
-bool ResetFileAttributes(std::u16string_view name);
+// Clears the read-only, hidden and system attributes of a file for a save, and puts them back unless the save keeps
+// them cleared. On POSIX it changes nothing: opening a read-only file for writing refuses it, as for every codec.
+class FileAttributesReset {
+ public:
+  explicit FileAttributesReset(std::u16string_view name);
+  FileAttributesReset(const FileAttributesReset&) = delete;
+  FileAttributesReset& operator=(const FileAttributesReset&) = delete;
+  ~FileAttributesReset();
+
+  // False when the file is missing or its attributes cannot be cleared.
+  bool Succeeded() const { return old_.has_value(); }
+  // For a save that has succeeded.
+  void Keep() { old_.reset(); }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<uint32_t> old_;
+};
 
 // A last-write time in the system's own unit.
 enum class FileDate : int64_t {};

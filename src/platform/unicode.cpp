@@ -18,6 +18,23 @@ std::u16string DecodeValid(ByteView bytes) {
   return text;
 }
 
+// Nothing for an unpaired surrogate unless `replace`, which makes it U+FFFD.
+std::optional<Bytes> EncodeUTF8(std::u16string_view text, bool replace) {
+  Bytes bytes;
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t point = text[i];
+    if (IsLeadSurrogate(point) && i + 1 < text.size() && IsTrailSurrogate(text[i + 1])) {
+      point = 0x10000 + ((point & 0x3FF) << 10) + (text[++i] & 0x3FF);
+    } else if (IsLeadSurrogate(point) || IsTrailSurrogate(point)) {
+      if (!replace) return std::nullopt;
+      point = kReplacement;
+    }
+    utf8::unchecked::append(point, std::back_inserter(bytes));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::u16string FromUTF8(ByteView bytes) {
@@ -36,19 +53,8 @@ std::optional<std::u16string> FromValidUTF8(ByteView bytes) {
   return DecodeValid(bytes);
 }
 
-Bytes ToUTF8(std::u16string_view text) {
-  Bytes bytes;
-  bytes.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t point = text[i];
-    if (IsLeadSurrogate(point) && i + 1 < text.size() && IsTrailSurrogate(text[i + 1])) {
-      point = 0x10000 + ((point & 0x3FF) << 10) + (text[++i] & 0x3FF);
-    } else if (IsLeadSurrogate(point) || IsTrailSurrogate(point)) {
-      point = kReplacement;
-    }
-    utf8::unchecked::append(point, std::back_inserter(bytes));
-  }
-  return bytes;
-}
+Bytes ToUTF8(std::u16string_view text) { return *EncodeUTF8(text, true); }
+
+std::optional<Bytes> ToValidUTF8(std::u16string_view text) { return EncodeUTF8(text, false); }
 
 }  // namespace quendra

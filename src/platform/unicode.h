@@ -15,5 +15,7 @@ std::u16string FromUTF8(ByteView bytes);
 std::optional<std::u16string> FromValidUTF8(ByteView bytes);
 // Unpaired surrogates become U+FFFD.
 Bytes ToUTF8(std::u16string_view text);
+// Nothing when the text has an unpaired surrogate.
+std::optional<Bytes> ToValidUTF8(std::u16string_view text);
 
 }  // namespace quendra

@@ -18,10 +18,14 @@ size_t TFileStream::ReadAt(int64_t offset, std::span<uint8_t> buffer) try {
   throw;
 }
 
-void TFileStream::WriteAt(int64_t offset, ByteView bytes) {
+void TFileStream::WriteAt(int64_t offset, ByteView bytes) try {
   if (bytes.empty()) return;
   file_.WriteAt(offset, bytes);
   size_ = std::max(size_, offset + std::ssize(bytes));
+} catch (const std::system_error&) {
+  // A write that fails may still have made the file longer.
+  size_ = file_.Size();
+  throw;
 }
 
 void TFileStream::CopyRange(TStream& source, int64_t offset, int64_t count) {

@@ -7,15 +7,8 @@
 namespace quendra {
 namespace {
 
-// What is shifted in place is held in memory twice, so more than this goes through a copy instead.
-constexpr int64_t kLargestShiftInPlace = 4 << 20;
-
-struct Patch {
-  int64_t offset;
-  ByteView bytes;
-  // What the patch covers of the old content.
-  Bytes old;
-};
+// The unchanged bytes that a change in place rewrites are held in memory, so more than this goes through a copy.
+constexpr int64_t kLargestRewriteInPlace = 4 << 20;
 
 template <class Step>
 void Attempt(Step step) noexcept {
@@ -24,32 +17,6 @@ void Attempt(Step step) noexcept {
   } catch (const std::exception&) {
     // The first failure is the one to report, and the other steps may still succeed.
   }
-}
-
-void Undo(TStream& stream, const std::vector<Patch>& patches, int64_t oldSize) {
-  Attempt([&] { stream.Flush(); });
-  if (stream.Size() != oldSize) Attempt([&] { stream.SetSize(oldSize); });
-  for (const Patch& patch : patches) {
-    Attempt([&] {
-      if (!patch.old.empty()) stream.WriteAt(patch.offset, patch.old);
-      stream.Flush();
-    });
-  }
-}
-
-void WritePatches(TStream& stream, const std::vector<Patch>& patches, int64_t newSize) {
-  // New space is claimed and filled first: a full disk or a size limit then shows before an old byte has changed.
-  if (newSize > stream.Size()) {
-    const Patch& last = patches.back();
-    stream.SetSize(newSize);
-    stream.WriteAt(last.offset + std::ssize(last.old), last.bytes.subspan(last.old.size()));
-  }
-  // From the back, so that the size fields in front announce nothing that is not there yet.
-  std::for_each(patches.rbegin(), patches.rend(), [&](const Patch& patch) {
-    if (!patch.old.empty()) stream.WriteAt(patch.offset, patch.bytes.first(patch.old.size()));
-  });
-  stream.Flush();
-  if (newSize < stream.Size()) stream.SetSize(newSize);
 }
 
 }  // namespace
@@ -93,15 +60,19 @@ void Splice::Validate(int64_t size) const {
 }
 
 bool Splice::NeedsCopy(int64_t size) const {
-  if (alwaysCopy_) return true;
-  const auto first = std::ranges::find_if_not(edits_, &Edit::KeepsLength);
-  int64_t shifted = 0;
-  for (auto edit = first; edit != edits_.end(); ++edit) {
-    const int64_t kept = (edit + 1 == edits_.end() ? size : edit[1].offset) - edit->End();
-    if (kept > 0 && edit->End() < audioEnd_) return true;
-    shifted += kept;
+  // A file that becomes shorter would need a second step, after its new bytes, to set its length.
+  if (alwaysCopy_ || Growth() < 0) return true;
+  if (edits_.empty()) return false;
+  const auto shifting = std::ranges::find_if_not(edits_, &Edit::KeepsLength);
+  const int64_t end = InPlaceEnd(size);
+  int64_t rewritten = 0;
+  for (auto edit = edits_.begin(); edit != edits_.end(); ++edit) {
+    const int64_t kept = (edit + 1 == edits_.end() ? end : edit[1].offset) - edit->End();
+    // What follows a change of length moves, which audio may not.
+    if (kept > 0 && edit >= shifting && edit->End() < audioEnd_) return true;
+    rewritten += kept;
   }
-  return shifted > kLargestShiftInPlace;
+  return rewritten > kLargestRewriteInPlace;
 }
 
 int64_t Splice::Growth() const {
@@ -111,10 +82,16 @@ int64_t Splice::Growth() const {
   return growth;
 }
 
-void Splice::Render(TStream& source, TStream& out) const { RenderFrom(edits_.begin(), 0, source, out); }
+int64_t Splice::InPlaceEnd(int64_t size) const {
+  const bool keepsLength =
+      Growth() == 0 && std::ranges::none_of(edits_, [](const Edit& edit) { return bool(edit.producer); });
+  return keepsLength ? edits_.back().End() : size;
+}
 
-void Splice::RenderFrom(Edits::const_iterator first, int64_t offset, TStream& source, TStream& out) const {
-  for (const Edit& edit : std::span(first, edits_.end())) {
+void Splice::Render(TStream& source, TStream& out) const { RenderRange(0, source.Size(), source, out); }
+
+void Splice::RenderRange(int64_t offset, int64_t end, TStream& source, TStream& out) const {
+  for (const Edit& edit : edits_) {
     out.CopyRange(source, offset, edit.offset - offset);
     if (edit.producer) {
       edit.producer(source, out);
@@ -123,31 +100,31 @@ void Splice::RenderFrom(Edits::const_iterator first, int64_t offset, TStream& so
     }
     offset = edit.End();
   }
-  out.CopyRange(source, offset, source.Size() - offset);
+  out.CopyRange(source, offset, end - offset);
 }
 
 void Splice::ApplyInPlace(TStream& stream) const {
+  if (edits_.empty()) return;
+  // One range from the first change to the last, or to the end where the length changes, written at once: a death
+  // before that write leaves the old content, one after it the new.
   const int64_t oldSize = stream.Size();
-  int64_t newSize = oldSize;
-  std::vector<Patch> patches;
-  const auto addPatch = [&](int64_t offset, ByteView bytes) {
-    patches.push_back({offset, bytes, stream.BytesAt(offset, std::min(std::ssize(bytes), oldSize - offset))});
-  };
-
-  // Everything from the first change of length on is one patch.
-  const auto shifting = std::ranges::find_if_not(edits_, &Edit::KeepsLength);
-  for (const Edit& edit : std::span(edits_.begin(), shifting)) addPatch(edit.offset, edit.bytes);
-  TMemoryStream tail;
-  if (shifting != edits_.end()) {
-    RenderFrom(shifting, shifting->offset, stream, tail);
-    addPatch(shifting->offset, tail.Memory());
-    newSize = shifting->offset + tail.Size();
-  }
+  const int64_t start = edits_.front().offset;
+  const int64_t end = InPlaceEnd(oldSize);
+  TMemoryStream range;
+  RenderRange(start, end, stream, range);
+  const Bytes old = stream.BytesAt(start, end - start);
+  const int64_t newSize = oldSize + range.Size() - (end - start);
 
   try {
-    WritePatches(stream, patches, newSize);
+    stream.WriteAt(start, range.Memory());
+    if (newSize < oldSize) stream.SetSize(newSize);
+    stream.Flush();
   } catch (const std::exception&) {
-    Undo(stream, patches, oldSize);
+    // Part of the range may have been written; the old bytes fit where they were.
+    Attempt([&] { stream.Flush(); });
+    Attempt([&] { stream.WriteAt(start, old); });
+    if (newSize != oldSize || stream.Size() != oldSize) Attempt([&] { stream.SetSize(oldSize); });
+    Attempt([&] { stream.Flush(); });
     throw;
   }
 }

@@ -31,13 +31,16 @@ class Splice {
 
   // Raises unless the edits lie side by side within content of that size.
   void Validate(int64_t size) const;
+  // Whether the change cannot be one write in place: audio moves, the content becomes shorter, or the unchanged bytes
+  // between the first change and the last (or the end, where the length changes) are too many to hold.
   bool NeedsCopy(int64_t size) const;
   // By how much the content grows, Transform aside.
   int64_t Growth() const;
 
   // Writes the complete new content at the position of `out`.
   void Render(TStream& source, TStream& out) const;
-  // Changes the stream itself, from bytes prepared in memory. When that raises, the old bytes and length are back.
+  // Changes the stream itself with one write of one range, prepared in memory, that also sets the new length; only a
+  // stream that becomes shorter is cut after it. When that raises, the old bytes and length are back.
   void ApplyInPlace(TStream& stream) const;
 
  private:
@@ -53,7 +56,11 @@ class Splice {
   using Edits = std::vector<Edit>;
 
   Splice& Add(Edit edit);
-  void RenderFrom(Edits::const_iterator first, int64_t offset, TStream& source, TStream& out) const;
+  // Where the range that a change in place writes ends in the old content: at the last edit, or at the end where the
+  // length changes.
+  int64_t InPlaceEnd(int64_t size) const;
+  // The new bytes of the old content's range [offset, end), which must begin at an edit or before all of them.
+  void RenderRange(int64_t offset, int64_t end, TStream& source, TStream& out) const;
 
   Edits edits_;
   int64_t audioEnd_ = std::numeric_limits<int64_t>::max();

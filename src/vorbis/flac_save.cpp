@@ -80,10 +80,13 @@ FlacResult TFlacTag::Save(std::u16string_view fileName, bool buffered) {
   // A file that will not be saved keeps its attributes too.
   if (auto file = OpenForReading(fileName); !file || !ReadTarget(*file, buffered))
     return file ? FlacResult::Unexpected : FlacResult::CannotOpen;
-  if (!ResetFileAttributes(fileName)) return FlacResult::CannotOpen;
+  FileAttributesReset attributes(fileName);
+  if (!attributes.Succeeded()) return FlacResult::CannotOpen;
   try {
     SaveTarget target(fileName, IfMissing::Fail, SiblingName::TildeAppended);
-    return Save(target, buffered);
+    const FlacResult result = Save(target, buffered);
+    if (result == FlacResult::Ok) attributes.Keep();
+    return result;
   } catch (const SaveError& error) {
     // A file that cannot be written has one code for a change in place, and another for a rewrite.
     auto file = error.failure == SaveFailure::Open ? OpenForReading(fileName) : std::nullopt;

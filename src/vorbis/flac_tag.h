@@ -28,6 +28,10 @@ enum class FlacResult : int32_t {
   UnsupportedVersion = 7,
   NotFlac = 8,
   NeedsExclusiveAccess = 9,
+  // Known to the translation; this codec gives none of them.
+  NoComments = 2,
+  CommentsEmpty = 3,
+  ReadFailed = 5,
   Unexpected = 0xFFFF,
 };
 

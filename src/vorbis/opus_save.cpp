@@ -24,11 +24,10 @@ std::optional<OggCommentPage> FindCommentPage(TStream& stream) {
 }
 
 // A file of another format keeps its attributes too.
-OggResult PrepareExistingFile(std::u16string_view fileName) {
+OggResult CheckExistingFile(std::u16string_view fileName) {
   auto file = OpenForReading(fileName);
   if (!file) return OggResult::CannotOpen;
-  if (!FindCommentPage(*file)) return OggResult::UnsupportedFormat;
-  return ResetFileAttributes(fileName) ? OggResult::Ok : OggResult::CannotOpen;
+  return FindCommentPage(*file) ? OggResult::Ok : OggResult::UnsupportedFormat;
 }
 
 // Damaged fields are removed as well as whole ones.
@@ -105,10 +104,14 @@ OggResult TOpusTag::SaveToFile(std::u16string_view fileName) {
                                    .createTemporary = OggResult::WriteFailed,
                                    .replace = OggResult::WriteFailed};
   return ResultOfSave(codes, [&] {
-    if (const OggResult result = isNew ? OggResult::Ok : PrepareExistingFile(fileName); result != OggResult::Ok)
+    if (const OggResult result = isNew ? OggResult::Ok : CheckExistingFile(fileName); result != OggResult::Ok)
       return result;
+    std::optional<FileAttributesReset> attributes;
+    if (!isNew && !attributes.emplace(fileName).Succeeded()) return OggResult::CannotOpen;
     SaveTarget target(fileName, isNew ? IfMissing::Create : IfMissing::Fail, SiblingName::TildeAppended);
-    return Save(target);
+    const OggResult result = Save(target);
+    if (attributes && result == OggResult::Ok) attributes->Keep();
+    return result;
   });
 }
 

@@ -28,6 +28,12 @@ enum class OggResult : int32_t {
   // The target of a save has no Vorbis, Opus or Theora comment header.
   UnsupportedFormat = 9,
   CannotOpenForWriting = 10,
+  // Known to the translation; this codec gives none of them.
+  NoTag = 1,
+  NoComments = 2,
+  CommentsEmpty = 3,
+  ReadFailed = 5,
+  UnsupportedVersion = 8,
   // Also what a load gives for a stream of another format.
   Unexpected = 0xFFFF,
 };

@@ -28,15 +28,30 @@ std::u16string ReadProperty(const TWAVTag& tag) {
   }
 }
 
+// A text that is no number stands for 0. The 16-bit fields take the low bits, so that a negative loudness is stored
+// as EBU Tech 3285 has it; a 32-bit field refuses a number that it cannot hold.
+template <class Integer>
+std::optional<Integer> NumberFor(std::u16string_view text) {
+  if constexpr (sizeof(Integer) == sizeof(uint32_t)) {
+    const bool isNumber = ParseInt64(text) || ParseUnsigned(text);
+    const auto value = ParseInteger<Integer>(text);
+    if (isNumber && !value) return std::nullopt;
+  }
+  return LowBitsOfNumber<Integer>(text);
+}
+
 template <auto Get, auto Set>
-void WriteProperty(TWAVTag& tag, std::u16string_view text) {
+bool WriteProperty(TWAVTag& tag, std::u16string_view text) {
   using Traits = Property<decltype(Get)>;
   auto& record = tag.*Traits::kRecord;
   if constexpr (std::is_integral_v<typename Traits::Value>) {
-    (record.*Set)(LowBitsOfNumber<typename Traits::Value>(text));
+    const auto value = NumberFor<typename Traits::Value>(text);
+    if (!value) return false;
+    (record.*Set)(*value);
   } else {
     (record.*Set)(text);
   }
+  return true;
 }
 
 template <auto Get, auto Set>
@@ -52,9 +67,10 @@ std::u16string ReadTimer(const TWAVTag& tag) {
 }
 
 template <int Index>
-void WriteTimer(TWAVTag& tag, std::u16string_view text) {
+bool WriteTimer(TWAVTag& tag, std::u16string_view text) {
   const auto [usage, value] = SplitAt(text, u' ').value_or(std::pair(std::u16string_view(), text));
-  tag.CART.SetPostTimer(Index, {std::u16string(usage), LowBitsOfNumber<uint32_t>(value)});
+  const auto number = NumberFor<uint32_t>(value);
+  return number && tag.CART.SetPostTimer(Index, {std::u16string(usage), *number});
 }
 
 template <int Index>

@@ -18,16 +18,15 @@ struct BroadcastField {
     return record == BroadcastRecord::BEXT ? tag.BEXT.Loaded : tag.CART.Loaded;
   }
   std::u16string GetAsText(const TWAVTag& tag) const { return read(tag); }
-  // The text that the field already shows leaves its bytes alone: they may hold more than the text tells.
-  void SetAsText(TWAVTag& tag, std::u16string_view text) const {
-    if (read(tag) != text) write(tag, text);
-  }
+  // The text that the field already shows leaves its bytes alone: they may hold more than the text tells. False,
+  // with nothing stored, for a number that the field cannot hold.
+  bool SetAsText(TWAVTag& tag, std::u16string_view text) const { return read(tag) == text || write(tag, text); }
   void Clear(TWAVTag& tag) const { write(tag, {}); }
 
   std::u16string_view name;
   BroadcastRecord record;
   std::u16string (*read)(const TWAVTag& tag);
-  void (*write)(TWAVTag& tag, std::u16string_view text);
+  bool (*write)(TWAVTag& tag, std::u16string_view text);
 };
 
 // In the order in which they are listed to callers.

@@ -2,6 +2,7 @@
 
 #include "streams/buffered_stream.h"
 #include "streams/integers.h"
+#include "streams/limits.h"
 #include "wav/wav_tag.h"
 #include "wav/wave_form_stream.h"
 #include "wav/wave_layout.h"
@@ -48,7 +49,7 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   const WaveLayout layout = ReadWaveLayout(buffered, *dialect);
   ReadTagChunks(buffered, layout);
   ReadFormatAndDataChunks(buffered, layout);
-  if (layout.data) SampleDataStartPosition += stream.Position();
+  if (layout.audio) SampleDataStartPosition += stream.Position();
   Loaded = true;
   return WAVResult::Ok;
 } catch (const std::bad_alloc&) {
@@ -58,23 +59,27 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   return WAVResult::Unexpected;
 }
 
+// The items of every INFO list, in file order, since the save writes them all into one.
 void TWAVTag::ReadTagChunks(TStream& stream, const WaveLayout& layout) {
-  const Chunk* list = layout.FindTagChunk("LIST");
+  if (layout.hasTooManyTagChunks) Report.Stop(LoadStop::TooMany);
   const Chunk* bext = layout.FindTagChunk("bext");
   const Chunk* cart = layout.FindTagChunk("cart");
-  if (list != nullptr) ReadInfoItems(stream, *list);
   if (bext != nullptr) ReadRecordChunk(stream, *bext, BEXT, BEXT.CodingHistoryBytes);
   if (cart != nullptr) ReadRecordChunk(stream, *cart, CART, CART.TagTextBytes);
 
   int64_t size = 0;
-  for (const Chunk* chunk : {list, bext, cart})
-    if (chunk != nullptr) size += std::min(chunk->End(), stream.Size()) - chunk->offset;
+  for (const Chunk& chunk : layout.tagChunks) {
+    const bool isList = chunk.id == "LIST";
+    if (isList) ReadInfoItems(stream, chunk);
+    if (isList || &chunk == bext || &chunk == cart) size += std::min(chunk.End(), stream.Size()) - chunk.offset;
+  }
   Size = static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
 }
 
 void TWAVTag::ReadInfoItems(TStream& stream, const Chunk& list) {
   const int64_t end = list.body + list.size;
   for (const Chunk& item : Chunks(stream, ChunkDialect::RIFF, list.body + kRIFFListTypeSize, end)) {
+    if (Count() == kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
     TWAVTagFrame& frame = AddFrame(ChunkIDToString(item.id));
     frame.Stream = stream.BytesUpTo(item.body, std::min(item.size, end - item.body));
     frame.Format = TWAVTagFrameFormat::ffText;
@@ -90,12 +95,12 @@ void TWAVTag::ReadFormatAndDataChunks(TStream& stream, const WaveLayout& layout)
   if (layout.format) Attributes = ReadWaveFmt(stream, *layout.format);
   const auto blocksIn = [&](uint64_t size) { return Attributes.BlockAlign != 0 ? size / Attributes.BlockAlign : 0; };
 
-  if (layout.data) SampleDataStartPosition = layout.data->body;
+  if (layout.audio) SampleDataStartPosition = layout.audio->body;
   if (layout.ds64) {
     SampleDataSize = layout.ds64->dataSize;
     SampleCount = layout.ds64->sampleCount;
-  } else if (layout.data && layout.dialect == ChunkDialect::RIFF) {
-    SampleDataSize = std::min(layout.data->size, stream.Size() - layout.data->body);
+  } else if (layout.audio && layout.dialect == ChunkDialect::RIFF) {
+    SampleDataSize = std::min(layout.audio->size, stream.Size() - layout.audio->body);
     SampleCount = blocksIn(SampleDataSize);
   }
 

@@ -39,9 +39,9 @@ std::optional<WaveLayout> ReadIntactLayout(TStream& source) {
   if (!dialect) return std::nullopt;
   WaveLayout layout = ReadWaveLayout(stream, *dialect);
   // The validators look no further than a RIFF size that is too small.
-  if (layout.broken || layout.chunksEnd > stream.Size()) return std::nullopt;
+  if (layout.broken || layout.chunksEnd > stream.Size() || layout.hasTooManyTagChunks) return std::nullopt;
   // A walk that has lost its way before the audio may have taken some of it for a tag chunk.
-  if (!layout.data && layout.mayHideAudio && layout.chunksEnd != layout.storedEnd) return std::nullopt;
+  if (!layout.audio && layout.mayHideAudio && layout.chunksEnd != layout.storedEnd) return std::nullopt;
   const bool valid = *dialect == kRIFF ? ValidateRIFFChunks(stream) : layout.ds64 && ValidateRF64Chunks(stream);
   if (!valid) return std::nullopt;
   return layout;
@@ -72,7 +72,7 @@ WAVResult RewriteWithTagChunks(SaveTarget& target, const WaveLayout& layout, Byt
 
   // An unfinished recording keeps its wrong size, by which players know to read on to the end of the file.
   const bool keepsSize = layout.mayHideAudio && !sizeIsSound;
-  if (!keepsSize && !SetWaveFormEnd(splice, layout, end)) return WAVResult::TooLarge;
+  if (!keepsSize && !SetFormEnd(splice, layout, end)) return WAVResult::TooLarge;
   target.Apply(splice.AlwaysCopy());
   return WAVResult::Ok;
 }

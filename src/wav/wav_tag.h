@@ -23,6 +23,13 @@ enum class WAVResult : int32_t {
   NotSupported = 9,
   TooLarge = 10,
   NotExclusive = 11,
+  // Known to the translation; this codec gives none of them.
+  NoTag = 1,
+  NoItems = 2,
+  ItemsEmpty = 3,
+  ReadFailed = 5,
+  ValidationFailed = 7,
+  UnsupportedVersion = 8,
   Unexpected = 0xFFFF,
 };
 

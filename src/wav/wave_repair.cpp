@@ -52,7 +52,7 @@ TFixWAVEResult Repair(SaveTarget& target) {
   int64_t end = layout.chunksEnd;
   if (layout.broken) {
     // Only audio can be completed. Any other chunk is left as it is, and so is a size that agrees with it.
-    const bool isAudio = layout.data && layout.data->offset == layout.broken->offset;
+    const bool isAudio = layout.audio && layout.audio->offset == layout.broken->offset;
     if (!isAudio) return layout.broken->End() == layout.storedEnd ? fwrFalse : fwrUnsupported;
     end = RepairCutData(splice, stream, layout, *layout.broken);
   } else if (end == layout.storedEnd && end <= stream.Size()) {
@@ -62,7 +62,7 @@ TFixWAVEResult Repair(SaveTarget& target) {
     return fwrUnsupported;
   }
 
-  if (!SetWaveFormEnd(splice, layout, end)) return fwrUnsupported;
+  if (!SetFormEnd(splice, layout, end)) return fwrUnsupported;
   if (end > stream.Size()) splice.Insert(stream.Size(), Bytes(end - stream.Size()));
   target.Apply(splice);
   return fwrTrue;

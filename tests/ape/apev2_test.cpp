@@ -2,6 +2,7 @@
 
 #include "ape/apev2_tag.h"
 #include "streams/byte_writer.h"
+#include "streams/limits.h"
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/tools.h"
@@ -28,6 +29,12 @@ Bytes Tag(const Bytes& items, uint32_t count) {
   return Footer(items.size(), count, 0xA0000000) + items + Footer(items.size(), count, kHasHeader);
 }
 
+// A tag that takes the place of an older one keeps its room as zeros behind the items.
+Bytes TagInPlaceOf(const Bytes& old, const Bytes& items, uint32_t count) {
+  const size_t size = items.size() + 64;
+  return Tag(items + Bytes(old.size() > size ? old.size() - size : 0), count);
+}
+
 Bytes ID3v1() { return Ascii("TAG") + Noise(125, 2); }
 
 TEST(APEv2, ReplacesAndRemovesEveryKindOfOldTag) {
@@ -45,19 +52,19 @@ TEST(APEv2, ReplacesAndRemovesEveryKindOfOldTag) {
   tag.AddTextFrame(u"Artist", u"Zoë");
   tag.AddTextFrame(u"Empty", u"");
   tag.AddBinaryFrame(u"Data", Ascii("123"));
-  const Bytes newTag = Tag(Item("ARTIST", "Zoë") + Item("DATA", "123", kBinary), 2);
+  const Bytes newItems = Item("ARTIST", "Zoë") + Item("DATA", "123", kBinary);
   for (const Bytes& old : oldTags) {
     for (const Bytes& tail : {Bytes(), ID3v1()}) {
       TMemoryStream saved(Noise(200) + old + tail);
       EXPECT_EQ(tag.SaveToStream(saved), APEv2Result::Ok);
-      EXPECT_EQ(saved.Memory(), Noise(200) + newTag + tail);
+      EXPECT_EQ(saved.Memory(), Noise(200) + TagInPlaceOf(old, newItems, 2) + tail);
 
       TMemoryStream removed(Noise(200) + old + tail);
       EXPECT_EQ(RemoveAPEv2FromStream(removed), old.empty() ? APEv2Result::NoTag : APEv2Result::Ok);
       EXPECT_EQ(removed.Memory(), Noise(200) + tail);
     }
   }
-  EXPECT_EQ(tag.CalculateTagSize(), newTag.size() - 32);
+  EXPECT_EQ(tag.CalculateTagSize(), newItems.size() + 32);
 }
 
 TEST(APEv2, TakesNoAudioBeforeAShortTagForID3v1) {
@@ -100,35 +107,56 @@ TEST(APEv2, CutsNothingOnTheWordOfADoubtfulFooter) {
 
 TEST(APEv2, LoadsTheItemsBeforeTheDamage) {
   const Bytes item = Item("Title", "Old");
+  constexpr LoadStop kNone = LoadStop::None;
+  constexpr LoadStop kDamaged = LoadStop::Damaged;
   const struct {
     Bytes content;
     APEv2Result result;
     int count;
-  } cases[] = {{{}, APEv2Result::NoTag, 0},
-               {Ascii("APETAGEX1234"), APEv2Result::BadFooter, 0},
-               {Tag(item, 1) + Ascii("LYRICS200") + ID3v1(), APEv2Result::NoTag, 0},
-               {item + Footer(item.size(), 1, 0, 3000), APEv2Result::UnsupportedVersion, 0},
-               {item + Footer(5000, 1), APEv2Result::Damaged, 0},
-               {Tag({}, 0), APEv2Result::Ok, 0},
-               {Tag(item + Item("A", "b", kReserved) + Item(std::string(70, 'C'), "d", 8), 3), APEv2Result::Ok, 2},
-               {Tag(item, 0xFFFFFFFF), APEv2Result::Damaged, 1},
-               {Tag(item + Hex("FFFFFFFF 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1},
-               {Tag(item + Hex("00000000 00000000 'Key'"), 2), APEv2Result::Damaged, 1},
-               {Tag(item + Hex("04000000 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1},
-               {Tag(item + Hex("30000000 00000000 'Key' 00"), 2), APEv2Result::Unexpected, 1},
-               {Tag(item + Hex("30000000 08000000 'Key' 00"), 2), APEv2Result::Damaged, 1}};
+    LoadStop stop;
+  } cases[] = {
+      {{}, APEv2Result::NoTag, 0, kNone},
+      {Ascii("APETAGEX1234"), APEv2Result::BadFooter, 0, kNone},
+      {Tag(item, 1) + Ascii("LYRICS200") + ID3v1(), APEv2Result::NoTag, 0, kNone},
+      {item + Footer(item.size(), 1, 0, 3000), APEv2Result::UnsupportedVersion, 0, kNone},
+      {item + Footer(5000, 1), APEv2Result::Damaged, 0, kDamaged},
+      {Footer(5000, 0), APEv2Result::Ok, 0, kDamaged},
+      {Tag({}, 0), APEv2Result::Ok, 0, kNone},
+      {Tag(item + Item("A", "b", kReserved) + Item(std::string(70, 'C'), "d", 8), 3), APEv2Result::Ok, 2, kNone},
+      {Tag(item + Bytes(7), 1), APEv2Result::Ok, 1, kNone},
+      // More items than the count says.
+      {Tag(item + item, 1), APEv2Result::Ok, 1, kDamaged},
+      {Tag(item, 0xFFFFFFFF), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("FFFFFFFF 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("00000000 00000000 'Key'"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("04000000 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
+      {Tag(item + Hex("30000000 00000000 'Key' 00"), 2), APEv2Result::Unexpected, 1, kDamaged},
+      {Tag(item + Hex("30000000 08000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged}};
   TAPEv2Tag tag;
-  for (const auto& [content, result, count] : cases) {
+  for (const auto& [content, result, count, stop] : cases) {
     TReadMemoryStream stream(content);
     EXPECT_EQ(tag.LoadFromStream(stream), result);
     EXPECT_EQ(tag.Count(), count);
     EXPECT_EQ(tag.Loaded, count > 0);
+    EXPECT_EQ(tag.Report.Why(), stop);
   }
 }
 
-TEST(APEv2, KeepsLocatorsAndReadOnlyMarks) {
+TEST(APEv2, StopsAtTheLimitOfItems) {
+  ByteWriter items;
+  for (int i = 0; i <= kMaxFieldsInTag; ++i) items.Put(Item("A", "b"));
+  const Bytes content = Tag(items.Finish(), kMaxFieldsInTag + 1);
+  TReadMemoryStream stream(content);
+  TAPEv2Tag tag;
+  EXPECT_EQ(tag.LoadFromStream(stream), APEv2Result::Ok);
+  EXPECT_EQ(tag.Count(), kMaxFieldsInTag);
+  EXPECT_EQ(tag.Report.Why(), LoadStop::TooMany);
+}
+
+TEST(APEv2, KeepsUnlistedItemsAndReadOnlyMarks) {
   const Bytes locator = Item("Related", "http://example.org", kLocator);
-  TMemoryStream stream(Tag(Item("Title", "Old", kReadOnly) + locator + Item("Year", "1999"), 3));
+  const Bytes reserved = Item("Future", "?", kReserved);
+  TMemoryStream stream(Tag(Item("Title", "Old", kReadOnly) + locator + Item("Year", "1999") + reserved, 4));
   TAPEv2Tag loaded;
   ASSERT_EQ(loaded.LoadFromStream(stream), APEv2Result::Ok);
   EXPECT_EQ(loaded.Count(), 2);
@@ -139,12 +167,13 @@ TEST(APEv2, KeepsLocatorsAndReadOnlyMarks) {
   tag.DeleteFrameByName(u"TITLE");
   tag.AddTextFrame(u"title", u"Old");
   ASSERT_EQ(tag.SaveToStream(stream), APEv2Result::Ok);
-  EXPECT_EQ(stream.Memory(), Tag(Item("Year", "1999") + Item("title", "Old", kReadOnly) + locator, 3));
+  EXPECT_EQ(stream.Memory(), Tag(Item("Year", "1999") + Item("title", "Old", kReadOnly) + locator + reserved, 4));
 
   tag.Clear();
   tag.AddTextFrame(u"Title", u"New");
+  const Bytes old = stream.Memory();
   ASSERT_EQ(tag.SaveToStream(stream), APEv2Result::Ok);
-  EXPECT_EQ(stream.Memory(), Tag(Item("Title", "New"), 1));
+  EXPECT_EQ(stream.Memory(), TagInPlaceOf(old, Item("Title", "New"), 1));
 }
 
 TEST(APEv2, WritesTheANSITextOfVersion1AsUTF8) {
@@ -196,6 +225,50 @@ TEST(APEv2, FindsAPictureByItsSignature) {
     EXPECT_EQ(found.PictureFormat, format) << value;
     EXPECT_EQ(found.Data, Hex(picture));
     EXPECT_EQ(found.Description, picture.empty() ? u"" : u"BM");
+  }
+}
+
+TEST(APEv2, KeysPicturesByTheirTypes) {
+  const struct {
+    uint32_t type;
+    int number;
+    std::u16string_view name;
+  } cases[] = {{3, 1, u"Cover Art (Front)"},
+               {4, 1, u"Cover Art (Back)"},
+               {20, 1, u"Cover Art (Publisher Logotype)"},
+               {3, 2, u"Cover Art (Front) 2"},
+               {0, 12, u"Cover Art (Other) 12"}};
+  for (const auto& [type, number, name] : cases) {
+    EXPECT_EQ(APEv2CoverArtName(type, number), name);
+    EXPECT_EQ(APEv2CoverArtType(name), type);
+  }
+  EXPECT_EQ(APEv2CoverArtName(21), u"Cover Art (Other)");
+  EXPECT_EQ(APEv2CoverArtType(u"COVER ART (BACK)"), 4u);
+  for (const std::u16string_view name : {u"Cover Art (Back) 02", u"Cover Art (Back)2", u"Cover Art (Backs)", u"Cover"})
+    EXPECT_FALSE(APEv2CoverArtType(name)) << Narrow(name);
+
+  // Under a picture's key, a picture of a format that has no known signature is found too.
+  TAPEv2Tag tag;
+  tag.AddCoverArtFrame(u"Other", Hex("'II*' 00"), u"Back");
+  tag.AddCoverArtFrame(u"Cover Art (Back)", Hex("'II*' 00"), u"Back");
+  ASSERT_EQ(tag.CoverArtCount(), 1);
+  const auto picture = tag.GetCoverArtFromFrame(1);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Data, Hex("'II*' 00"));
+  EXPECT_EQ(picture->PictureFormat, pfUnknown);
+  EXPECT_EQ(picture->Description, u"Back");
+}
+
+TEST(APEv2, SeparatesTheValuesOfAnItemByZeroBytes) {
+  TAPEv2Tag tag;
+  TAPEv2Frame& frame = tag.AddFrame(u"Artist");
+  frame.SetValues({u"Ann", u"Zoë"});
+  EXPECT_EQ(frame.Stream, Hex("'Ann' 00 'Zo' C3AB"));
+  const std::pair<std::string_view, StringList> cases[] = {
+      {"'Ann ' 00 00 'Bob' 00", {u"Ann", u"Bob"}}, {"'Ann'", {u"Ann"}}, {"00 20", {u""}}, {"", {u""}}};
+  for (const auto& [stored, values] : cases) {
+    frame.Stream = Hex(stored);
+    EXPECT_EQ(frame.GetValues(), values) << stored;
   }
 }
 
@@ -269,6 +342,34 @@ TEST(APEv2, AgreesWithTheFormatsOwnTools) {
     EXPECT_EQ(tag.GetCoverArtFromFrame(tag.Count() - 1).value().Data, Sample("cover.jpg"));
     EXPECT_EQ(RemoveAPEv2FromFile(song.Name()), APEv2Result::Ok);
     EXPECT_EQ(song.Content(), audio);
+  }
+}
+
+TEST(APEv2, ShrinksWithinItsRoomAndKeepsTheID3v1TagInPlace) {
+  for (const Bytes& id3v1 : {Bytes(), Ascii("TAG") + Bytes(125)}) {
+    const TestFile song("song.wv", Sample("song.wv") + id3v1);
+    TAPEv2Tag tag;
+    ASSERT_EQ(tag.LoadFromFile(song.Name()), APEv2Result::Ok);
+    tag.AddCoverArtFrame(kAPEv2FrontCoverName, Sample("cover.jpg"), u"cover.jpg");
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    const size_t size = song.Content().size();
+
+    tag.DeleteAllCoverArts();
+    tag.SetTextFrameText(u"Title", u"Short");
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    const Bytes shrunk = song.Content();
+    ASSERT_EQ(shrunk.size(), size);
+    EXPECT_EQ(Slice(shrunk, size - id3v1.size(), id3v1.size()), id3v1);
+    EXPECT_EQ(RunTool(song, "wvunpack -q -v \"$f\" && wvtag -q -x Title \"$f\""), "Short");
+    // ffmpeg looks for the tag at the very end only.
+    if (id3v1.empty()) {
+      EXPECT_EQ(ProbeTag(song, "title") + ", " + ProbeTag(song, "artist"), "Short, Old artist");
+    }
+
+    ASSERT_EQ(tag.LoadFromFile(song.Name()), APEv2Result::Ok);
+    EXPECT_TRUE(tag.Report.Complete());
+    ASSERT_EQ(tag.SaveToFile(song.Name()), APEv2Result::Ok);
+    EXPECT_EQ(song.Content(), shrunk);
   }
 }
 

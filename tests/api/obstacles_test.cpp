@@ -27,9 +27,11 @@ TEST(Obstacles, AudioDoesNotMoveUnderAPlayer) {
   ForEachChange([](const Song& song, Change change, const Bytes& changed) {
     const TestFile file(song.name, song.content);
     const bool succeeded = (HoldOpen(file, Holder::Player), change(file)) == QUENDRA_OK;
-    // A removal may leave padding in the place of the tag.
-    const bool movesAudio = !song.inPlace && changed.size() != song.content.size();
-    EXPECT_EQ(succeeded, !movesAudio);
+    // A removal may leave padding in the place of the tag. A file that becomes shorter takes a copy too: a change in
+    // place is one write, which cannot cut the file.
+    const bool takesCopy =
+        changed.size() < song.content.size() || (!song.inPlace && changed.size() != song.content.size());
+    EXPECT_EQ(succeeded, !takesCopy);
     EXPECT_TRUE(file.Content() == (succeeded ? changed : song.content));
     EXPECT_TRUE(file.Siblings().empty());
   });

@@ -90,6 +90,8 @@ TEST_P(Pictures, ComeFromFiles) {
 
 TEST_P(Pictures, StayAsTheyWereAfterAFailure) {
   QuendraCoverArtData record = PictureRecord({});
+  // APEv2 takes a picture without data under a picture's key, but under no name.
+  record.Name = QUENDRA_TEXT("");
   const int32_t items = Quendra_TagCount(tags_, type_);
   if (type_ != QUENDRA_TAG_AUTOMATIC) {
     EXPECT_EQ(Add(record), -1);

@@ -133,6 +133,30 @@ TEST(UnifiedTags, ValueSizeSaysWhereTheTextEnds) {
   }
 }
 
+TEST(APEv2Tags, RefuseANameThatNoSaveCouldStore) {
+  const TestFile file = TestFile::FromSample("song.wv");
+  const Handle tags(file);
+  const int32_t count = Quendra_TagCount(tags, QUENDRA_TAG_APEV2);
+  EXPECT_EQ(Quendra_AddTag(tags, Text(""), Text("a"), QUENDRA_TAG_APEV2), -1);
+  EXPECT_EQ(Quendra_AddTagEx(tags, QUENDRA_TAG_APEV2, Input("", "a")), -1);
+  EXPECT_EQ(Quendra_SetTag(tags, Text(""), Text("a"), QUENDRA_TAG_APEV2), QUENDRA_FALSE);
+  EXPECT_EQ(Quendra_SetTagEx(tags, QUENDRA_TAG_APEV2, Input("", "a")), QUENDRA_FALSE);
+  QuendraTagData raw;
+  ASSERT_EQ(Quendra_GetTagData(tags, 0, QUENDRA_TAG_APEV2, &raw), QUENDRA_TRUE);
+  raw.Name = QUENDRA_TEXT("");
+  EXPECT_EQ(Quendra_SetTagData(tags, 0, QUENDRA_TAG_APEV2, &raw), QUENDRA_FALSE);
+  const Bytes png = Sample("cover.png");
+  QuendraCoverArtData picture = PictureRecord(png);
+  picture.Name = QUENDRA_TEXT("");
+  EXPECT_EQ(Quendra_AddCoverArt(tags, QUENDRA_TAG_APEV2, &picture), -1);
+  EXPECT_EQ(Quendra_TagCount(tags, QUENDRA_TAG_APEV2), count);
+  EXPECT_EQ(Quendra_SaveEx(tags, Text(file), QUENDRA_TAG_APEV2), QUENDRA_OK);
+
+  // Through the unified list, such a name reaches the formats that can hold it.
+  tags.Set("", "a");
+  EXPECT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
+}
+
 TEST(ID3v1Tags, AreSevenFixedFields) {
   constexpr QuendraTagType type = QUENDRA_TAG_ID3V1;
   const Handle tags;

@@ -55,6 +55,27 @@ TEST(ID3v2Containers, AddsAndResizesTheTag) {
   }
 }
 
+TEST(ID3v2Containers, SizeTheChunkByItsTagAlone) {
+  const Bytes rf64 = Hex("'RF64' FFFFFFFF 'WAVE'") +
+                     RiffChunk("ds64", ByteWriter().U64LE(4 + 36 + 109).U64LE(101).U64LE(25).U32LE(0).Finish()) + kData;
+  for (const Bytes& file : {Wave(kData), Aiff(kSound), rf64}) {
+    TMemoryStream stream(file);
+    std::vector<int64_t> sizes;
+    for (int round = 0; round < 3; ++round) {
+      for (const bool withPicture : {true, false}) {
+        TID3v2Tag tag;
+        tag.SetText("TIT2", u"Odd");
+        if (withPicture) tag.Frames[tag.AddFrame("PRIV")].Stream = Noise(9001);
+        tag.PaddingToWrite = 10;
+        ASSERT_EQ(tag.SaveToStream(stream), ID3v2Result::Ok);
+        sizes.push_back(stream.Size());
+      }
+    }
+    EXPECT_EQ(sizes[2], sizes[0]);
+    EXPECT_EQ(sizes[5], sizes[1]);
+  }
+}
+
 TEST(ID3v2Containers, NeverPutsATagIntoTheAudio) {
   const Bytes silence = RiffChunk("data", Bytes(4000));
   const struct {

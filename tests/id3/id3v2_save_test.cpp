@@ -123,7 +123,8 @@ TEST(ID3v2Save, NeedsTheFileToItselfOnlyWhenAudioMoves) {
   tag.SetText("TIT2", u"Longer");
   EXPECT_EQ(tag.SaveToFile(song.Name()), ID3v2Result::NotExclusive);
   EXPECT_EQ(tag.SaveToFile(wave.Name()), ID3v2Result::Ok);
-  EXPECT_EQ(RemoveWAVID3ChunkFromFile(wave.Name()), ID3v2Result::Ok);
+  // Without the chunk the file is shorter, which takes a copy.
+  EXPECT_EQ(RemoveWAVID3ChunkFromFile(wave.Name()), ID3v2Result::WriteFailed);
 }
 
 TEST(ID3v2Save, KeepsPicturesThatWereNotLoaded) {

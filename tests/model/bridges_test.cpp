@@ -1,4 +1,5 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
+#include "model/bridges/numbering.h"
 #include "model/model_support.h"
 
 namespace quendra {
@@ -53,6 +54,8 @@ const Field kFields[] = {
     {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"Track", u"5/9"); }, u"TRACK", "TRACKNUMBER=5"},
     {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"Track", u"5/9"); }, u"TOTAL", "TOTALTRACKS=9"},
     {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddTextFrame(u"ALBUM", u"BINARY SUNSET"); }, u"ALBUM", "ALBUM=BINARY SUNSET"},
+    {"song.wv", ttAPEv2, [](TTags& t) { t.APEv2Tag.AddFrame(u"ARTISTS").SetValues({u"Ann", u"Bob"}); },
+     u"ARTISTS", "ARTISTS=Ann; ARTISTS=Bob"},
     {"song.flac", ttFlac, [](TTags& t) {
        for (const auto* field : {u"TOTALTRACKS=9", u"TRACKNUMBER=5/9", u"TOTALLY=kept"})
          t.FlacTag.AddTextTag(SplitAt(field, u'=')->first, SplitAt(field, u'=')->second);
@@ -163,6 +166,55 @@ TEST(Bridges, LeaveAValueThatDiffersFromTheDeletedOne) {
   tags->SetTag(u"ARTIST", u"Another");
   tags->Delete(u"ARTIST");
   EXPECT_EQ(tags->APEv2Tag.ReadFrameByNameAsText(u"Artist"), u"Old artist");
+}
+
+std::string ItemNames(const TTags& tags) {
+  StringList names;
+  for (const TAPEv2Frame& frame : tags.APEv2Tag.Frames) names.push_back(frame.Name);
+  return Narrow(Join(names, u"; "));
+}
+
+TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
+  const TestFile song = TestFile::FromSample("song.wv");
+  const Bytes tiff = Hex("'II*' 00 'TIFF'");
+  Change(song, [&](TTags& tags) {
+    tags.Add(u"ARTIST").Value = u"Ann";
+    tags.Add(u"Artist").Value = u"Bob";
+    tags.Add(u"TRACKNUMBER").Value = u"3";
+    tags.AddCoverArt(u"a", Sample("cover.jpg"), u"image/jpeg").CoverType = 3;
+    tags.AddCoverArt(u"b", tiff, u"image/tiff").CoverType = 4;
+    tags.AddCoverArt(u"c", Sample("cover.png"), u"image/png").CoverType = 3;
+    tags.AddCoverArt(u"d", Sample("cover.bmp"), u"image/bmp").CoverType = 17;
+  });
+  EXPECT_EQ(RunTool(song, "wvunpack -q -v \"$f\" && wvtag -q -l \"$f\" | grep -c -i -e '^artist:' -e '^cover art'"),
+            "5");
+  // ffprobe shows the first of several values.
+  EXPECT_EQ(ProbeTag(song, "artist"), "Old artist");
+
+  const auto tags = Load(song);
+  EXPECT_EQ(ItemNames(*tags),
+            "ARTIST; TITLE; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
+            "COVER ART (FRONT) 2; COVER ART (A BRIGHT COLOURED FISH)");
+  EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream,
+            Ascii("Old artist") + Bytes(1) + Ascii("Ann") + Bytes(1) + Ascii("Bob"));
+  EXPECT_EQ(Listed(*tags, u"ARTIST"), "ARTIST=Old artist; ARTIST=Ann; ARTIST=Bob");
+  ASSERT_EQ(tags->CoverArtCount(), 4);
+  const TCoverArt& back = tags->CoverArts[1];
+  EXPECT_EQ(back.Stream, tiff);
+  EXPECT_EQ(back.CoverType, 4);
+  EXPECT_EQ(back.MIMEType, u"image/tiff");
+  EXPECT_EQ(back.Description, u"No description");
+  EXPECT_EQ(tags->CoverArts[2].CoverType, 3);
+  EXPECT_EQ(tags->CoverArts[3].Stream, Sample("cover.bmp"));
+
+  Retitled(song);
+  Change(song, [](TTags& edited) {
+    edited.DeleteCoverArt(0);
+    EXPECT_TRUE(edited.Delete(edited.Exists(u"ARTIST")));
+  });
+  EXPECT_EQ(ItemNames(*Load(song)),
+            "ARTIST; TITLE; TRACKNUMBER; COVER ART (BACK); COVER ART (FRONT); COVER ART (A BRIGHT COLOURED FISH)");
+  EXPECT_EQ(Listed(*Load(song), u"ARTIST"), "ARTIST=Ann; ARTIST=Bob");
 }
 
 TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
@@ -303,6 +355,37 @@ TEST(WAVBridge, JoinsValuesAndReachesTheOtherIDsOfAName) {
   EXPECT_EQ(ProbeTag(song, "album"), "Album");
   Change(song, [](TTags& tags) { tags.Clear(u"ALBUM"); });
   EXPECT_EQ(Load(song)->Exists(u"ALBUM"), -1);
+}
+
+TEST(WAVBridge, EditsTheItemsThatTheLoadShows) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> items;
+    std::u16string_view name;
+    const char* probed;
+  } cases[] = {{"ITRK and itrk", {{u"ITRK", u"3/12"}, {u"itrk", u"3"}}, u"TRACKNUMBER", "track"},
+               {"itrk first", {{u"itrk", u"3"}, {u"ITRK", u"3/12"}}, u"TRACKNUMBER", "track"},
+               {"itrk alone", {{u"itrk", u"3"}}, u"TRACKNUMBER", "track"},
+               {"IALB", {{u"IALB", u"Album"}}, u"ALBUM", "album"},
+               {"IALB and IPRD", {{u"IALB", u"Album"}, {u"IPRD", u"Product"}}, u"ALBUM", "album"}};
+  for (const auto& [what, items, name, probed] : cases) {
+    SCOPED_TRACE(what);
+    const TestFile song = TestFile::FromSample("song.wav");
+    Prepare(song, ttWAV, [&](TTags& tags) {
+      for (const auto& [id, text] : items) tags.WAVTag.AddTextFrame(id, text);
+    });
+    Change(song, [](TTags&) {});
+    const Bytes untouched = song.Content();
+    Change(song, [](TTags&) {});
+    EXPECT_TRUE(song.Content() == untouched) << "A save without edits has changed the items.";
+    for (const std::u16string_view value : {u"4", u"5"}) {
+      Change(song, [&](TTags& tags) { tags.SetTag(name, value); });
+      EXPECT_EQ(Load(song)->GetTag(name), value);
+      if (items.size() == 1) {
+        EXPECT_EQ(Narrow(NumberPart(Widen(ProbeTag(song, probed)))), Narrow(value));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST(Hostile, ItemsThatShowTheSameValueKeepTheirOwnBytes) {
 TEST(Hostile, EmptyValuesDoNotInheritTheItemOfABlankOne) {
   const TestFile song("song.wv", Tag(3, 0, Frame3("TPE1", Hex("00 'a' 00 00 00 20 00 'b'"))) + Sample("song.wv"));
   Prepare(song, ttAPEv2, [](TTags& tags) { tags.APEv2Tag.SetTextFrameText(u"ARTIST", u" "); });
-  EXPECT_EQ(Retitled(song)->APEv2Tag.FrameTypeCount(u"ARTIST"), 3);
+  const auto tags = Retitled(song);
+  ASSERT_EQ(tags->APEv2Tag.FrameTypeCount(u"ARTIST"), 1);
+  EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream, Hex("'a' 00 20 00 'b'"));
 }
 
 TEST(Hostile, TextThatAFormatCannotHoldDoesNotGrowWithEverySave) {

@@ -90,5 +90,35 @@ TEST(Result, IsTranslatedByTheCodecsOwnTable) {
   for (const auto& [format, code, unified] : cases) EXPECT_EQ(TranslateResult(format, code), Result{unified});
 }
 
+template <typename Code>
+constexpr int32_t CodeOf(Code code) {
+  return static_cast<int32_t>(code);
+}
+
+TEST(Result, TranslatesEachCodecsCodesByTheirMeaning) {
+  const std::tuple<TTagType, int32_t, Result> cases[] = {
+      {ttAPEv2, CodeOf(APEv2Result::NoItems), Result::NoFrames},
+      {ttAPEv2, CodeOf(APEv2Result::BadFooter), Result::WrongFormat},
+      {ttFlac, CodeOf(FlacResult::UnsupportedVersion), Result::UnsupportedVersion},
+      {ttFlac, CodeOf(FlacResult::NotFlac), Result::WrongFormat},
+      {ttID3v1, CodeOf(ID3v1Result::CannotOpen), Result::CannotOpen},
+      {ttID3v1, CodeOf(ID3v1Result::NoTag), Result::Unexpected},
+      {ttID3v2, CodeOf(ID3v2Result::ContainerTooLarge), Result::TooLarge},
+      {ttID3v2, CodeOf(ID3v2Result::NotExclusive), Result::NoExclusiveAccess},
+      {ttMP4, CodeOf(MP4Result::SaveFailed), Result::CannotOpen},
+      {ttMP4, CodeOf(MP4Result::CannotShiftOffsets32), Result::MP4StcoFailed},
+      {ttOpusVorbis, CodeOf(OggResult::Corrupt), Result::Corrupt},
+      {ttOpusVorbis, CodeOf(OggResult::CannotOpenForWriting), Result::NoExclusiveAccess},
+      {ttWAV, CodeOf(WAVResult::CannotCreateTemporary), Result::WriteFailed},
+      {ttWAV, CodeOf(WAVResult::NotSupported), Result::WrongFormat},
+      {ttWMA, CodeOf(WMAResult::FileNotFound), Result::NoInput},
+      {ttWMA, CodeOf(WMAResult::ReadFailed), Result::WMACountFailed},
+      {ttWMA, CodeOf(WMAResult::Unexpected), Result::Unexpected},
+      {ttMP4Xtra, CodeOf(MP4Result::Ok), Result::Unexpected},
+  };
+  for (const auto& [format, code, unified] : cases)
+    EXPECT_EQ(TranslateResult(format, code), unified) << format << " " << code;
+}
+
 }  // namespace
 }  // namespace quendra

@@ -182,6 +182,29 @@ TEST(AutomaticSave, DoesNotReplaceFramesBehindADamagedOne) {
   }
 }
 
+TEST(AutomaticSave, DoesNotReplaceAnAPEv2TagThatIsDamagedInItsMiddle) {
+  const TestFile song = TestFile::FromSample("song.wv");
+  Prepare(song, ttAPEv2, [](TTags& tags) {
+    tags.APEv2Tag.AddTextFrame(u"Broken", u"x");
+    tags.APEv2Tag.AddTextFrame(u"Notes", u"Behind the damage");
+  });
+  // The value of BROKEN runs past the footer.
+  Bytes content = song.Content();
+  const auto key = std::ranges::search(content, Ascii("BROKEN"));
+  std::ranges::fill(key.begin() - 8, key.begin() - 4, 0x7F);
+  WriteWholeFile(song.Name(), content);
+
+  const auto tags = Load(song);
+  EXPECT_EQ(tags->GetTag(u"ARTIST"), u"Old artist");
+  EXPECT_EQ(tags->GetTag(u"NOTES"), u"");
+  tags->SetTag(u"TITLE", u"Title");
+  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
+  EXPECT_EQ(tags->SaveCodec(ttAPEv2, {song.Name()}), Result::Corrupt);
+  EXPECT_EQ(song.Content(), content);
+  EXPECT_EQ(RemoveTagFromFile(song.Name(), ttAPEv2), Result::Ok);
+  EXPECT_EQ(RunTool(song, "wvunpack -q -v \"$f\" && wvtag -q -l \"$f\" | wc -l"), "0");
+}
+
 TEST(AutomaticSave, DoesNotReplaceWMAAttributesThatCouldNotBeRead) {
   const TestFile song("song.wma", Slice(Sample("song.wma"), 0, 100));
   const auto tags = std::make_unique<TTags>();

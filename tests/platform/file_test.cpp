@@ -12,6 +12,8 @@
 namespace quendra {
 namespace {
 
+constexpr bool kPosix = std::filesystem::path::preferred_separator == '/';
+
 TEST(File, ReachesBeyond4GiBUnderAUnicodeName) {
   const TestFile song("sång 歌.bin");
   constexpr int64_t kFar = 5LL << 30;
@@ -57,11 +59,32 @@ TEST(File, AnswersForNames) {
   EXPECT_EQ(FileExtension(u"a.b/song"), u"");
 
   RunTool(song, "touch -d 2001-02-03 \"$f\"; chmod 444 \"$f\"");
-  EXPECT_TRUE(ResetFileAttributes(song.Name()));
   const FileDate date = GetFileDate(song.Name()).value();
-  File(NativePath(song.Name()), FileMode::Update).WriteAt(0, Ascii("y"));
+  {
+    FileAttributesReset attributes(song.Name());
+    EXPECT_TRUE(attributes.Succeeded());
+    File(NativePath(song.Name()), FileMode::Update).WriteAt(0, Ascii("y"));
+  }
+  EXPECT_FALSE(FileAttributesReset(song.Name() + u".missing").Succeeded());
   EXPECT_TRUE(SetFileDate(song.Name(), date));
-  EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F; stat -c %A \"$f\" | cut -c3"), "2001-02-03\nw");
+  // The file is as read-only as before on both systems: Windows puts the attribute back after a failed save.
+  EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F; stat -c %A \"$f\" | cut -c3"), "2001-02-03\n-");
+}
+
+TEST(File, HoldsOrRefusesANameWithAnUnpairedSurrogate) {
+  const TestFile song("song", Ascii("x"));
+  const std::u16string lone = Widen(song.Folder()) + u"/song\xD800";
+  // POSIX names are UTF-8, which cannot say the surrogate; in its place would be another name, such as "song\uFFFD".
+  const TestFile other("song\uFFFD", Ascii("other"));
+  EXPECT_EQ(IsNativeName(lone), !kPosix);
+  if (kPosix) {
+    EXPECT_THROW(NativePath(lone), std::system_error);
+    EXPECT_FALSE(FileExists(lone));
+    EXPECT_FALSE(GetFileDate(lone).has_value());
+    EXPECT_FALSE(FileAttributesReset(lone).Succeeded());
+  } else {
+    EXPECT_EQ(NativePath(lone).wstring().back(), L'\xD800');
+  }
 }
 
 TEST(Module, IsFalseWhenMissing) {

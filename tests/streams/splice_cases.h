@@ -26,7 +26,7 @@ inline std::vector<SpliceCase> SpliceCases() {
   return {
       {Splice().Overwrite(9, Ascii("TAIL")).Overwrite(0, Ascii("H")), "HeadAUDIOTAIL.end", false},
       {Splice().Overwrite(0, Ascii("H")).Replace(9, 8, Ascii("a longer tail")), "HeadAUDIOa longer tail", false},
-      {Splice().Replace(9, 8, Ascii("t")), "headAUDIOt", false},
+      {Splice().Replace(9, 8, Ascii("t")), "headAUDIOt", true},
       {Splice().Insert(17, Ascii("1")).Insert(17, Ascii("2")), "headAUDIOtail.end12", false},
       {Splice().Replace(9, 4, Ascii("longer")).AudioEndsAt(9), "headAUDIOlonger.end", false},
       {Splice().Replace(9, 4, Ascii("longer")), "headAUDIOlonger.end", true},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "builders.h"
 #include "support/system.h"
 #include "support/tools.h"
@@ -177,13 +179,16 @@ TEST(Flac, RefusesABlockThatIsTooLargeButCutsPadding) {
   EXPECT_TRUE(stream.Memory() == Native(Comments({}) + Padding(0xFFFFFF)));
 }
 
-TEST(Flac, ResetsTheAttributesOfItsOwnFilesOnly) {
+TEST(Flac, LeavesTheModeOfAReadOnlyFileAsItIs) {
   for (const std::string name : {"song.flac", "song.ogg"}) {
     const TestFile song = TestFile::FromSample(name);
     RunTool(song, "chmod a-w \"$f\"");
-    const bool own = name == "song.flac";
-    EXPECT_EQ(RemoveFlacTagFromFile(song.Name(), 0), own ? FlacResult::Ok : FlacResult::Unexpected);
-    EXPECT_EQ(RunTool(song, "stat -c %A \"$f\"")[2], own ? 'w' : '-');
+    // Only a user who may write the file anyway, such as root, gets it saved.
+    const bool own = name == "song.flac" && TryTool(song, "test -w \"$f\"").succeeded;
+    EXPECT_EQ(RemoveFlacTagFromFile(song.Name(), 0) == FlacResult::Ok, own);
+    // Windows clears the read-only attribute for a save, and puts it back only when the save fails.
+    const bool cleared = own && std::filesystem::path::preferred_separator == '\\';
+    EXPECT_EQ(RunTool(song, "stat -c %A \"$f\"")[2], cleared ? 'w' : '-');
   }
 }
 

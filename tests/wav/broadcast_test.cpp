@@ -59,6 +59,24 @@ TEST(BroadcastFields, EachHoldTheirOwnValue) {
   EXPECT_FALSE(tag.CART.GetPostTimer(-1) || tag.CART.SetPostTimer(8, {}) || tag.CART.ClearPostTimer(8));
 }
 
+TEST(BroadcastFields, RefuseA32BitNumberThatDoesNotFit) {
+  const struct {
+    std::u16string_view name, text;
+    bool stored;
+  } cases[] = {{u"CART LevelReference", u"4294967295", true},  {u"CART LevelReference", u"4294967297", false},
+               {u"CART LevelReference", u"-1", false},         {u"CART LevelReference", u"level", true},
+               {u"CART PostTimer1", u"MRK 4294967296", false}, {u"CART PostTimer1", u"MRK 7", true}};
+  for (const auto& [name, text, stored] : cases) {
+    TWAVTag tag;
+    tag.CART.SetLevelReference(5);
+    tag.CART.SetPostTimer(1, {u"OLD", 5});
+    const BroadcastField& field = *FindBroadcastField(name);
+    const std::u16string before = field.GetAsText(tag);
+    EXPECT_EQ(field.SetAsText(tag, text), stored) << Narrow(text);
+    EXPECT_TRUE(stored || field.GetAsText(tag) == before);
+  }
+}
+
 TEST(BroadcastRecords, KeepEveryByteThroughLoadTextAndSave) {
   const Bytes bext = RiffChunk("bext", Noise(602) + Hex("'A=PCM' 00 'x' 00"));
   const Bytes cart = RiffChunk("cart", Noise(2048, 2) + Hex("C3BC 00 00"));

@@ -35,6 +35,27 @@ TEST(WAVSave, IsReadByFfprobeAndRemovedAgain) {
   }
 }
 
+TEST(WAVSave, GathersTheItemsOfEveryInfoListIntoOne) {
+  const auto item = [](FourCC id, std::string_view text) { return RiffChunk(id, Ascii(text) + Bytes{0}); };
+  const Bytes labels = RiffChunk("LIST", Ascii("adtl") + Info(item("ICMT", "Note")));
+  const TestFile song("song.wav",
+                      Wave(Info(item("INAM", "Title")) + Fmt() + Info(item("IART", "Artist")) + labels + Data(4000)));
+  const std::string audio = AudioDigest(song);
+  TWAVTag tag;
+  ASSERT_EQ(tag.LoadFromFile(song.Name()), WAVResult::Ok);
+  StringList items;
+  for (const TWAVTagFrame& frame : tag.Frames) items.push_back(frame.Name + u'=' + frame.GetAsText());
+  EXPECT_EQ(items, (StringList{u"INAM=Title", u"IART=Artist", u"ICMT=Note"}));
+
+  tag.SetTextFrameText(u"IART", u"Band");
+  ASSERT_EQ(tag.SaveToFile(song.Name()), WAVResult::Ok);
+  const Bytes junk = RiffChunk("LIST", Ascii("adtl") + RiffChunk("JUNK", Bytes(18)));
+  EXPECT_EQ(song.Content(), Wave(Info(item("INAM", "Title") + item("IART", "Band") + item("ICMT", "Note")) + Fmt() +
+                                 junk + Data(4000)));
+  EXPECT_EQ(ProbeTag(song, "title,artist,comment"), "Title\nBand\nNote");
+  EXPECT_EQ(AudioDigest(song), audio);
+}
+
 TEST(WAVSave, ReplacesOldChunksWhereverTheyLie) {
   const Bytes old = Titled("Old title");
   const Bytes fresh = Titled("Test");

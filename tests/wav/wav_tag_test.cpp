@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "streams/limits.h"
 #include "support/tools.h"
 #include "wav/wave_builders.h"
 
@@ -67,6 +68,24 @@ TEST(WAVLoad, EndsItemsAndRecordsWithTheirChunk) {
   EXPECT_EQ(Load(tag, RiffChunk("RIFF", Ascii("AVI ") + tags)), WAVResult::NotSupported);
   EXPECT_FALSE(tag.Loaded || tag.BEXT.Loaded || tag.HaveBEXT() || tag.Count() > 0);
   EXPECT_EQ(tag.LoadFromFile(u"missing.wav"), WAVResult::CannotOpen);
+}
+
+TEST(WAVLoad, StopsAtTheLimitOfFields) {
+  ByteWriter items;
+  for (int item = 0; item <= kMaxFieldsInTag; ++item) items.Put(RiffChunk("IKEY", {}));
+  ByteWriter chunks;
+  for (int chunk = 0; chunk <= kMaxFieldsInTag; ++chunk) chunks.Put(RiffChunk("bext", {}));
+  // A removal takes out every list, but cannot find every one of so many chunks.
+  const std::pair<Bytes, WAVResult> cases[] = {{Wave(Info(items.Finish()) + Fmt() + Data(8)), WAVResult::Ok},
+                                               {Wave(chunks.Finish() + Fmt() + Data(8)), WAVResult::NotSupported}};
+  for (const auto& [content, removal] : cases) {
+    TWAVTag tag;
+    ASSERT_EQ(Load(tag, content), WAVResult::Ok);
+    EXPECT_EQ(tag.Report.Why(), LoadStop::TooMany);
+    EXPECT_LE(tag.Count(), kMaxFieldsInTag);
+    TMemoryStream stream(content);
+    EXPECT_EQ(RemoveWAVTagFromStream(stream), removal);
+  }
 }
 
 TEST(WAVLoad, StartsAtTheStreamsPosition) {

@@ -70,7 +70,8 @@ TEST(WAVERepair, WorksInPlaceBeyond4GiB) {
   constexpr int64_t kAudioSize = int64_t{5} << 30;
   const Bytes head = Rf64(Titled("Long") + Fmt() + Data(0, 0xFFFFFFFF), 2 * kAudioSize, 0);
   const TestFile song("song.wav", head);
-  RunTool(song, "truncate -s +" + std::to_string(kAudioSize - 1) + " \"$f\" && ln \"$f\" link");
+  // Whole blocks: completing a cut block would write at both ends of the audio, which takes a copy.
+  RunTool(song, "truncate -s +" + std::to_string(kAudioSize) + " \"$f\" && ln \"$f\" link");
   ASSERT_EQ(FixWAVEFile(song.Name()), fwrTrue);
   RunTool(song, "test \"$f\" -ef link");
 

@@ -186,7 +186,7 @@ TEST_F(WMASong, LoadsWhenItCannotBeWritten) {
   RunTool(song, "chmod a-w \"$f\"");
   const auto reader = OpenForReading(song.Name());
   EXPECT_EQ(tag.LoadFromFile(song.Name()), WMAResult::Ok);
-  ResetFileAttributes(song.Name());
+  RunTool(song, "chmod u+w \"$f\"");
 }
 
 TEST_F(WMASong, LeavesNothingBehindAfterAFileThatIsNotAsf) {

@@ -4,6 +4,7 @@
 
 #include "model/bridges/bridges.h"
 #include "model/bridges/comments.h"
+#include "model/bridges/groups.h"
 #include "model/bridges/pictures.h"
 
 namespace quendra {
@@ -16,12 +17,13 @@ ByteView PicturePart(const TAPEv2Frame& item) {
 
 TCoverArt ReadPicture(const TAPEv2Tag& codec, int index) {
   const TAPEv2Frame& frame = codec.Frames[index];
-  TCoverArt picture{
-      .Name = frame.Name, .CoverType = PictureTypeFromDescription(frame.Name), .APEv2ItemName = frame.Name};
+  const uint32_t type = APEv2CoverArtType(frame.Name).value_or(PictureTypeFromDescription(frame.Name));
+  TCoverArt picture{.Name = frame.Name, .CoverType = type, .APEv2ItemName = frame.Name};
   if (auto stored = codec.GetCoverArtFromFrame(index)) {
     picture.Stream = std::move(stored->Data);
     picture.Description = std::move(stored->Description);
-    picture.PictureFormat = static_cast<TTagPictureFormat>(stored->PictureFormat);
+    // Also the formats whose signatures the codec does not look for.
+    picture.PictureFormat = PictureFormatOf(picture.Stream);
     picture.MIMEType = MIMETypeOf(picture.PictureFormat);
   }
   // A signature that does not follow the description directly is a chance match inside other data.
@@ -37,22 +39,70 @@ Pictures ReadPictures(const TAPEv2Tag& codec) {
   return pictures;
 }
 
-// For a save, an item that is named as a cover is one, also when its picture (TIFF, WebP) has no signature that the
-// codec knows. Kept as foreign data, it would stand beside its own copy, and every save would add another.
+// For a save, an item that has a picture's key is a picture, also an empty one. Kept as foreign data, it would stand
+// beside its own copy, and every save would add another.
 Pictures ReadPicturesForSave(const TAPEv2Tag& codec) {
   Pictures pictures = ReadPictures(codec);
-  for (TCoverArt& picture : pictures) {
-    if (!picture.Opaque || !UpperCase(picture.Name).starts_with(u"COVER ART (")) continue;
-    picture.Stream = ToBytes(PicturePart(std::any_cast<const TAPEv2Frame&>(picture.Opaque->item)));
-    picture.Opaque.reset();
-  }
+  for (TCoverArt& picture : pictures)
+    if (APEv2CoverArtType(picture.APEv2ItemName)) picture.Opaque.reset();
   return pictures;
+}
+
+// The values that zero bytes separate in an item are values of their own.
+void LoadTexts(TTags& tags, const TAPEv2Tag& codec) {
+  Merge merge(codec.Count());
+  for (const TAPEv2Frame& frame : codec.Frames) {
+    if (!frame.IsText()) continue;
+    const StringList values = IsListName(frame.Name) ? StringList{ShownValue(frame, frame.Name)} : frame.GetValues();
+    for (const std::u16string& value : values) {
+      if (kTracks.IsNumber(frame.Name) && HasTotal(value)) {
+        merge.Displace(frame.Name);
+        merge.AddNumberAndTotal(kTracks, value);
+      } else {
+        merge.Add(frame.Name, value);
+      }
+    }
+  }
+  merge.Into(tags);
 }
 
 void LoadAPEv2Tags(TTags& tags) {
   const TAPEv2Tag& codec = tags.APEv2Tag;
-  LoadComments(tags, codec);
+  LoadTexts(tags, codec);
   MergePictures(tags, ttAPEv2, codec.CoverArtCount() > 0, [&] { return ReadPictures(codec); });
+}
+
+// Keys are unique, so the values of a name that the unified list has several times go into one item. One that holds
+// the same values keeps its bytes. `isWritten` picks the values, of names that have several.
+void StoreSeveralValues(const TTags& tags, TAPEv2Tag& codec, const std::function<bool(const TTag&)>& isWritten) {
+  const int oldCount = codec.Count();
+  NameSet names;
+  const auto keyOf = [&](const TTag& tag) { return isWritten(tag) ? tag.Name() : u""; };
+  for (const TagGroup& group : GroupTags(tags, keyOf)) {
+    if (group.tags.size() < 2) continue;
+    const std::u16string& name = group.tags.front()->Name();
+    const StringList values = group.Values();
+    names.insert(name);
+    const auto same = [&](const TAPEv2Frame& frame) {
+      return frame.IsText() && frame.HasName(name) && frame.GetValues() == values;
+    };
+    if (const int old = codec.Frames.FindIndex(same); old >= 0 && old < oldCount) {
+      codec.Frames.Add(codec.Frames[old]).Name = name;
+    } else {
+      codec.AddFrame(name).SetValues(values);
+    }
+  }
+  DeleteAmongFirst(codec.Frames, oldCount, [&](const TAPEv2Frame& frame) { return names.contains(frame.Name); });
+}
+
+void DeleteAPEv2Text(TTags& tags, const TTag& tag) {
+  for (TAPEv2Frame& frame : tags.APEv2Tag.Frames) {
+    if (!frame.IsText() || !frame.HasName(tag.Name())) continue;
+    StringList values = frame.GetValues();
+    if (values.size() > 1 && std::erase_if(values, [&](const auto& value) { return SameText(value, tag.Value); }) > 0)
+      frame.SetValues(values);
+  }
+  DeleteComment<&TTags::APEv2Tag>(tags, tag);
 }
 
 // The picture items as they were before a save, so that a picture keeps its item also after a way through another
@@ -72,14 +122,15 @@ class OldPictureItems {
   }
 
   void Add(const TCoverArt& picture) {
+    const std::u16string name = ItemNameOf(picture);
     const auto old = Find(picture);
     if (!old) {
-      const std::u16string_view name = picture.APEv2ItemName.empty() ? kAPEv2FrontCoverName : picture.APEv2ItemName;
       codec_.AddCoverArtFrame(name, picture.Stream, picture.Description);
       return;
     }
     for (const Key& key : KeysOf(*old)) keys_.erase(key);
-    codec_.Frames.Add(std::move(items_[*old]));
+    TAPEv2Frame& item = codec_.Frames.Add(std::move(items_[*old]));
+    if (!item.HasName(name)) item.Name = name;
     const int index = codec_.Count() - 1;
     const auto stored = codec_.GetCoverArtInfo(index);
     if (!stored || stored->Description != picture.Description)
@@ -87,6 +138,16 @@ class OldPictureItems {
   }
 
  private:
+  // A picture from an item of another name goes back to it. Any other takes the key of its type, or, when a picture
+  // of that type has it already, the key with its number: that keeps every picture and its type.
+  std::u16string ItemNameOf(const TCoverArt& picture) {
+    const std::u16string& stored = picture.APEv2ItemName;
+    if (!stored.empty() && !APEv2CoverArtType(stored)) return stored;
+    std::u16string key = APEv2CoverArtName(picture.CoverType);
+    const int number = ++picturesOfKey_[key];
+    return number == 1 ? key : APEv2CoverArtName(picture.CoverType, number);
+  }
+
   // The picture's bytes, the item's name in capitals or none for a picture that has no such name, and the item's place.
   using Key = std::tuple<std::string_view, std::u16string, size_t>;
 
@@ -109,6 +170,7 @@ class OldPictureItems {
   std::vector<TAPEv2Frame> items_;
   // Of the items that no picture has taken yet.
   std::set<Key> keys_;
+  NameMap<int> picturesOfKey_;
 };
 
 void SaveAPEv2Tag(TTags& tags) {
@@ -116,11 +178,20 @@ void SaveAPEv2Tag(TTags& tags) {
   NameSet binaryNames;
   for (const TAPEv2Frame& frame : codec.Frames)
     if (frame.IsBinary()) binaryNames.insert(frame.Name);
-  // The text by which a binary item is shown must not take its place, and the format has no empty key.
-  StoreComments(tags, codec, [&](const TTag& tag) {
-    if (IsMisnamedIn(tag, {})) return false;
-    return !tag.Name().empty() && !(tag.Value.starts_with(u"BINARY") && binaryNames.contains(tag.Name()));
-  });
+  // The text by which a binary item is shown must not take its place, and a name that no key can be is not written.
+  const auto isWritten = [&](const TTag& tag) {
+    if (IsMisnamedIn(tag, {}) || !IsAPEv2ItemName(tag.Name())) return false;
+    return !(tag.Value.starts_with(u"BINARY") && binaryNames.contains(tag.Name()));
+  };
+  // An empty value is no value, and a list has its own form.
+  const auto isValue = [&](const TTag& tag) { return isWritten(tag) && !tag.Value.empty() && !IsListName(tag.Name()); };
+  NameMap<int> valueCounts;
+  for (const TTag& tag : tags.Tags())
+    if (isValue(tag)) ++valueCounts[tag.Name()];
+  const auto hasSeveral = [&](const TTag& tag) { return valueCounts[tag.Name()] > 1; };
+  codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
+  StoreSeveralValues(tags, codec, [&](const TTag& tag) { return isValue(tag) && hasSeveral(tag); });
+  StoreComments(tags, codec, [&](const TTag& tag) { return isWritten(tag) && !hasSeveral(tag); });
 
   OldPictureItems old(codec);
   StorePictures(tags, ttAPEv2,
@@ -134,7 +205,6 @@ void SaveAPEv2Tag(TTags& tags) {
 
 bool LoadAPEv2CoverArts(TTags& tags, const TAPEv2Tag& from) { return AppendPictures(tags, ReadPictures(from)); }
 
-const Bridge kAPEv2Bridge = {LoadAPEv2Tags, SaveAPEv2Tag, DeleteComment<&TTags::APEv2Tag>,
-                             DeleteCommentTotal<&TTags::APEv2Tag>};
+const Bridge kAPEv2Bridge = {LoadAPEv2Tags, SaveAPEv2Tag, DeleteAPEv2Text, DeleteCommentTotal<&TTags::APEv2Tag>};
 
 }  // namespace quendra

@@ -1,8 +1,11 @@
 // The WAV bridge: the items of the INFO list, and the fields of the "bext" and "cart" records.
+#include <unordered_set>
+
 #include "model/bridges/bridges.h"
 #include "model/bridges/groups.h"
 #include "model/bridges/merge.h"
 #include "model/bridges/name_table.h"
+#include "model/names.h"
 #include "wav/broadcast_fields.h"
 
 namespace quendra {
@@ -53,13 +56,23 @@ auto SameFieldAs(std::u16string_view id) {
   return [name = WAVInfoIDToTagName(id)](const TWAVTagFrame& item) { return WAVInfoIDToTagName(item.Name) == name; };
 }
 
+// Less those that repeat an earlier one in any case.
+StringList Distinct(StringList values) {
+  NameSet seen;
+  std::erase_if(values, [&](const std::u16string& value) { return !seen.insert(value).second; });
+  return values;
+}
+
 void LoadWAVTags(TTags& tags) {
   const TWAVTag& codec = tags.WAVTag;
   Merge merge;
+  // A save copies a value into every ID of its name (IALB and IPRD), which shows it once.
+  std::unordered_set<std::u16string> loaded;
   for (const TWAVTagFrame& item : codec.Frames) {
     const std::u16string_view name = WAVInfoIDToTagName(item.Name);
     if (name.empty()) continue;
     std::u16string value = ShownValue(item, name);
+    if (!loaded.insert(NameAndValue(name, value)).second) continue;
     if (name == kTracks.number && HasTotal(value)) {
       merge.Displace(name);
       merge.AddNumberAndTotal(kTracks, value);
@@ -79,17 +92,59 @@ void StoreBroadcastField(TWAVTag& codec, const BroadcastField& field, const TTag
   field.SetAsText(codec, tag.Value);
 }
 
-// The values of one name share one item, unless the items already show just those values.
-void StoreInfoItem(TWAVTag& codec, std::u16string_view id, const StringList& values, const StringList& distinct) {
-  StringList shown;
-  for (const TWAVTagFrame& item : codec.Frames)
-    if (SameFieldAs(id)(item)) shown.push_back(ShownValue(item, id));
-  if (shown == values && codec.FindFrame(id) != nullptr) return;
+std::vector<TWAVTagFrame*> ItemsOfField(TWAVTag& codec, std::u16string_view id) {
+  std::vector<TWAVTagFrame*> items;
+  for (TWAVTagFrame& item : codec.Frames)
+    if (SameFieldAs(id)(item)) items.push_back(&item);
+  return items;
+}
 
-  TWAVTagFrame& first = codec.FindOrAddFrame(id);
-  const std::u16string text = Join(distinct, IsListName(id) ? u"" : u", ");
-  if (ShownValue(first, id) != text) StoreValue(first, id, text);
-  codec.Frames.DeleteIf([&](const TWAVTagFrame& item) { return &item != &first && item.HasName(id); });
+bool HasItem(const std::vector<TWAVTagFrame*>& items, std::u16string_view id) {
+  return std::ranges::any_of(items, [&](const TWAVTagFrame* item) { return item->HasName(id); });
+}
+
+// Every ID that loads under the name keeps one item with the text, so that the next load shows it, and the ID that
+// the save writes has one too, for other readers.
+void StoreInEveryID(TWAVTag& codec, std::u16string_view id, const std::vector<TWAVTagFrame*>& items,
+                    std::u16string_view text) {
+  std::vector<const TWAVTagFrame*> kept;
+  for (TWAVTagFrame* item : items) {
+    if (std::ranges::any_of(kept, [&](const TWAVTagFrame* other) { return other->Name == item->Name; })) continue;
+    if (ShownValue(*item, id) != text) StoreValue(*item, id, text);
+    kept.push_back(item);
+  }
+  codec.Frames.DeleteIf(
+      [&](const TWAVTagFrame& item) { return SameFieldAs(id)(item) && std::ranges::count(kept, &item) == 0; });
+  if (!HasItem(items, id)) StoreValue(codec.AddFrame(id), id, text);
+}
+
+// The values of one name share one item, unless as many items show them one each.
+void StoreInfoItem(TWAVTag& codec, std::u16string_view id, const TagGroup& group) {
+  const StringList values = group.Values();
+  const std::vector<TWAVTagFrame*> items = ItemsOfField(codec, id);
+  StringList shown;
+  for (const TWAVTagFrame* item : items) shown.push_back(ShownValue(*item, id));
+  if (HasItem(items, id) && Distinct(shown) == Distinct(values)) return;
+  if (HasItem(items, id) && values.size() == items.size()) {
+    for (size_t index = 0; index < items.size(); ++index)
+      if (ShownValue(*items[index], id) != values[index]) StoreValue(*items[index], id, values[index]);
+    return;
+  }
+  StoreInEveryID(codec, id, items, Join(group.DistinctValues(), IsListName(id) ? u"" : u", "));
+}
+
+// The number that the unified list shows first, with the total, unless the items already say just that.
+void StoreTrack(TWAVTag& codec, std::u16string_view id, const TagGroup& group, std::u16string_view total) {
+  const std::vector<TWAVTagFrame*> items = ItemsOfField(codec, id);
+  StringList numbers;
+  std::u16string storedTotal;
+  for (const TWAVTagFrame* item : items) {
+    const std::u16string value = ShownValue(*item, id);
+    numbers.emplace_back(NumberPart(value));
+    if (storedTotal.empty()) storedTotal = TotalPart(value);
+  }
+  if (HasItem(items, id) && Distinct(numbers) == Distinct(group.Values()) && storedTotal == total) return;
+  StoreInEveryID(codec, id, items, WithTotal(group.tags.front()->Value, total));
 }
 
 void SaveWAVTag(TTags& tags) {
@@ -99,10 +154,9 @@ void SaveWAVTag(TTags& tags) {
   const auto idOf = [](const TTag& tag) { return std::u16string(TagNameToWAVInfoID(tag.Name())); };
   for (const TagGroup& group : GroupTags(tags, idOf)) {
     if (kTracks.IsNumber(group.Last().Name())) {
-      const StringList track = {WithTotal(group.Last().Value, tags.GetTag(kTracks.total))};
-      StoreInfoItem(tags.WAVTag, group.key, track, track);
+      StoreTrack(tags.WAVTag, group.key, group, tags.GetTag(kTracks.total));
     } else {
-      StoreInfoItem(tags.WAVTag, group.key, group.Values(), group.DistinctValues());
+      StoreInfoItem(tags.WAVTag, group.key, group);
     }
   }
 }

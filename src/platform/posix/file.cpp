@@ -49,6 +49,12 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& path) {
   return status;
 }
 
+// Nothing for a name that the system cannot hold, as for a missing file.
+std::optional<struct stat> StatusOf(std::u16string_view name) {
+  if (!IsNativeName(name)) return std::nullopt;
+  return StatusOf(NativePath(name));
+}
+
 int Open(const std::filesystem::path& path, int flags, mode_t permissions) {
   // Without O_NONBLOCK, opening a named pipe would wait for its other end.
   return Checked([&] { return open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, permissions); });
@@ -116,10 +122,19 @@ File File::CreateLike(const std::filesystem::path& path, const File& model) {
   File file;
   file.handle_ = Open(path, FlagsOf(FileMode::CreateNew), 0600);
   file.exclusive_ = TryLock(file.handle_, LOCK_EX);
-  // Only root may give a file away, and some file systems have neither owners nor permissions.
-  if (fchown(file.handle_, status.st_uid, status.st_gid) != 0) std::ignore = fchown(file.handle_, -1, status.st_gid);
+  // Any member of a group may give it a file, but only root may give a file away; where neither is allowed, the file
+  // is the saving user's, as a file that the user copied would be.
+  std::ignore = fchown(file.handle_, -1, status.st_gid);
+  std::ignore = fchown(file.handle_, status.st_uid, -1);
   CopyExtendedAttributes(model.handle_, file.handle_);
-  fchmod(file.handle_, status.st_mode & 07777);
+  // A file system without permissions refuses the change, and gives both files the same ones.
+  constexpr mode_t kPermissions = 07777;
+  const bool changed = fchmod(file.handle_, status.st_mode & kPermissions) == 0;
+  if (!changed && (StatusOf(file.handle_).st_mode & kPermissions) != (status.st_mode & kPermissions)) {
+    const int error = errno;
+    unlink(path.c_str());
+    Fail(error);
+  }
   return file;
 }
 
@@ -170,6 +185,11 @@ void File::Replace(const std::filesystem::path& path, File& old, const std::file
   std::filesystem::rename(path, oldPath);
   old.Close();
   Close();
+  // The new file is in place by now, so a folder that cannot be flushed does not make the save a failure.
+  if (const int folder = open(oldPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    Retried([&] { return fsync(folder); });
+    close(folder);
+  }
 }
 
 std::filesystem::path File::RealPath(const std::filesystem::path& path) const {
@@ -184,10 +204,16 @@ void File::Close() noexcept {
   close(std::exchange(handle_, kClosed));
 }
 
-std::filesystem::path NativePath(std::u16string_view name) { return AsChars(ToUTF8(name)); }
+std::filesystem::path NativePath(std::u16string_view name) {
+  const auto bytes = ToValidUTF8(name);
+  if (!bytes) Fail(EILSEQ);
+  return AsChars(*bytes);
+}
+
+bool IsNativeName(std::u16string_view name) { return ToValidUTF8(name).has_value(); }
 
 std::optional<int64_t> FileSizeByName(std::u16string_view name) {
-  const auto status = StatusOf(NativePath(name));
+  const auto status = StatusOf(name);
   if (!status || S_ISDIR(status->st_mode)) return std::nullopt;
   return status->st_size;
 }
@@ -196,19 +222,20 @@ bool IsSameFileName(std::u16string_view a, std::u16string_view b) { return a == 
 
 std::u16string_view BaseName(std::u16string_view name) { return name.substr(name.rfind(u'/') + 1); }
 
-bool ResetFileAttributes(std::u16string_view name) {
-  const std::filesystem::path path = NativePath(name);
-  const auto status = StatusOf(path);
-  return status && ((status->st_mode & S_IWUSR) != 0 || chmod(path.c_str(), status->st_mode | S_IWUSR) == 0);
+FileAttributesReset::FileAttributesReset(std::u16string_view name) {
+  if (const auto status = StatusOf(name)) old_ = status->st_mode;
 }
 
+FileAttributesReset::~FileAttributesReset() = default;
+
 std::optional<FileDate> GetFileDate(std::u16string_view name) {
-  const auto status = StatusOf(NativePath(name));
+  const auto status = StatusOf(name);
   if (!status) return std::nullopt;
   return FileDate{status->st_mtim.tv_sec * kNanosecondsPerSecond + status->st_mtim.tv_nsec};
 }
 
 bool SetFileDate(std::u16string_view name, FileDate date) {
+  if (!IsNativeName(name)) return false;
   const auto nanoseconds = static_cast<int64_t>(date);
   const timespec times[] = {{0, UTIME_OMIT},
                             {nanoseconds / kNanosecondsPerSecond, nanoseconds % kNanosecondsPerSecond}};

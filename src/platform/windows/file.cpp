@@ -12,6 +12,8 @@ namespace {
 
 constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 constexpr size_t kLargestTransfer = 16 << 20;
+// A change in place is one write, which only a range beyond this would split.
+constexpr size_t kLargestWrite = size_t{1} << 30;
 
 [[noreturn]] void Fail() { throw std::system_error(static_cast<int>(GetLastError()), std::system_category()); }
 
@@ -106,7 +108,8 @@ void File::WriteAt(int64_t offset, ByteView bytes) {
   for (size_t done = 0; done < bytes.size();) {
     OVERLAPPED position = At(offset + done);
     DWORD count = 0;
-    Check(WriteFile(Native(handle_), &bytes[done], TransferSize(bytes.size() - done), &count, &position) && count > 0);
+    const auto size = static_cast<DWORD>(std::min(bytes.size() - done, kLargestWrite));
+    Check(WriteFile(Native(handle_), &bytes[done], size, &count, &position) && count > 0);
     done += count;
   }
 }
@@ -148,7 +151,10 @@ void File::Close() noexcept {
   if (handle_ != kClosed) CloseHandle(Native(std::exchange(handle_, kClosed)));
 }
 
+// Windows names are UTF-16 as they come, unpaired surrogates and all.
 std::filesystem::path NativePath(std::u16string_view name) { return std::wstring(name.begin(), name.end()); }
+
+bool IsNativeName(std::u16string_view) { return true; }
 
 std::optional<int64_t> FileSizeByName(std::u16string_view name) {
   const auto data = AttributesOf(name);
@@ -163,8 +169,14 @@ bool IsSameFileName(std::u16string_view a, std::u16string_view b) {
 
 std::u16string_view BaseName(std::u16string_view name) { return name.substr(name.find_last_of(u"\\/:") + 1); }
 
-bool ResetFileAttributes(std::u16string_view name) {
-  return SetFileAttributesW(NativePath(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+FileAttributesReset::FileAttributesReset(std::u16string_view name) : path_(NativePath(name)) {
+  const DWORD attributes = GetFileAttributesW(path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL))
+    old_ = attributes;
+}
+
+FileAttributesReset::~FileAttributesReset() {
+  if (old_) SetFileAttributesW(path_.c_str(), *old_);
 }
 
 std::optional<FileDate> GetFileDate(std::u16string_view name) {

@@ -1,0 +1,89 @@
+#include "streams/form_layout.h"
+
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+
+namespace quendra {
+namespace {
+
+constexpr int64_t kSizeFieldOffset = sizeof(FourCC);
+
+bool HasAudioFormHeader(TStream& stream, ChunkDialect dialect) {
+  const Chunk form = ReadChunk(stream, dialect, 0);
+  const FourCC type = ZeroFilledHeaderReader<4>(stream, form.body).ID();
+  if (dialect == ChunkDialect::AIFF) return form.id == "FORM" && (type == "AIFF" || type == "AIFC");
+  if (dialect == ChunkDialect::DSDIFF) return form.id == "FRM8" && type == "DSD ";
+  return form.id == (dialect == ChunkDialect::RIFF ? "RIFF" : "RF64") && type == "WAVE";
+}
+
+void TakeIntoForm(TStream& stream, const Chunk& chunk, FormLayout& layout) {
+  layout.chunksEnd = chunk.End();
+  if (chunk.size % 2 != 0 && ZeroFilledHeaderReader<1>(stream, chunk.End() - 1).U8() != 0)
+    layout.hasForeignPadByte = true;
+}
+
+// Returns where the chunks end, inside the form or behind it.
+int64_t WalkChunks(TStream& stream, FormLayout& layout, const ChunkNote& note) {
+  int64_t reached = layout.chunksEnd = FirstChunkOffset(layout.dialect);
+  bool behindForm = false;
+  for (const Chunk& chunk : Chunks(stream, layout.dialect)) {
+    const auto& audio = layout.audio;
+    // The stored size is believed when it ends with a chunk, with or without the pad byte, and takes in the audio.
+    if (audio && (chunk.offset == layout.storedEnd || chunk.offset == layout.storedEnd + 1)) behindForm = true;
+    // Here may stand another format's tag, or the audio of a recording whose sizes were never filled in.
+    const bool mayBeNoChunk = chunk.offset >= layout.storedEnd || (audio && layout.IsDeclaredEmpty(*audio));
+    if (mayBeNoChunk && audio && !chunk.id.IsPrintable()) break;
+
+    const bool isAudio = layout.IsAudio(chunk.id);
+    if (isAudio && !audio) layout.audio = chunk;
+    if (note) note(chunk, layout);
+    if (!stream.Holds(chunk.body, chunk.size)) {
+      if (!mayBeNoChunk || (isAudio && !behindForm)) layout.broken = chunk;
+      break;
+    }
+    if (!behindForm) TakeIntoForm(stream, chunk, layout);
+    reached = chunk.End();
+  }
+  return reached;
+}
+
+}  // namespace
+
+bool FormLayout::IsAudio(FourCC id) const {
+  if (dialect == ChunkDialect::AIFF) return id == "SSND";
+  if (dialect == ChunkDialect::DSDIFF) return id == "DSD " || id == "DST ";
+  return id == "data";
+}
+
+// "SSND" starts with an offset and a block size.
+bool FormLayout::IsDeclaredEmpty(const Chunk& chunk) const {
+  return chunk.size <= (dialect == ChunkDialect::AIFF ? 8 : 0);
+}
+
+FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note) {
+  FormLayout layout;
+  layout.dialect = dialect;
+  layout.recognised = HasAudioFormHeader(stream, dialect);
+  if (!layout.recognised) return layout;
+  if (dialect == ChunkDialect::RF64) layout.ds64 = ReadDs64(stream);
+  const Chunk form = ReadChunk(stream, dialect, 0);
+  layout.storedEnd = form.body + (layout.ds64 ? layout.ds64->riffSize : form.size);
+  const int64_t reached = WalkChunks(stream, layout, note);
+  layout.mayHideAudio = (!layout.audio || layout.IsDeclaredEmpty(*layout.audio)) && reached < stream.Size();
+  return layout;
+}
+
+bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end) {
+  const int64_t size = end - ChunkHeaderSize(layout.dialect);
+  if (layout.ds64) {
+    splice.Overwrite(Ds64::kRIFFSizeOffset, ByteWriter().U64LE(size).Finish());
+    return true;
+  }
+  const bool fits =
+      layout.dialect == ChunkDialect::DSDIFF || (layout.dialect != ChunkDialect::RF64 && size <= UINT32_MAX);
+  if (!fits) return false;
+  splice.Overwrite(kSizeFieldOffset, ChunkSizeField(layout.dialect, size));
+  return true;
+}
+
+}  // namespace quendra

@@ -1,0 +1,51 @@
+// Where the chunks of a RIFF WAVE, RF64, AIFF or DSDIFF form lie: its audio, its end as declared and as found. The
+// ID3v2 chunk, the WAV codec and the repair share this one walk, so that a save replaces all that a load can find.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "streams/chunks.h"
+#include "streams/splice.h"
+
+namespace quendra {
+
+// More unknown bytes than these right behind the audio are taken for audio that its size leaves out.
+inline constexpr int64_t kLargestUnknownTrailer = 64 << 10;
+
+// Sizes are trusted no further than the stream: recorders that were interrupted or wrote into a pipe leave wrong ones.
+struct FormLayout {
+  // Whether "data", "SSND", "DSD " or "DST " holds the audio of the dialect.
+  bool IsAudio(FourCC id) const;
+  // An audio chunk that declares no audio: its size was never filled in.
+  bool IsDeclaredEmpty(const Chunk& chunk) const;
+
+  ChunkDialect dialect = ChunkDialect::RIFF;
+  // The header is that of the dialect, with an audio form type. Any other stream has no chunks.
+  bool recognised = false;
+  std::optional<Ds64> ds64;
+  // The end of the form by its size field, which writers leave at 0, at its largest value or out of date.
+  int64_t storedEnd = 0;
+  // The first audio chunk.
+  std::optional<Chunk> audio;
+  // The end of its last chunk with a whole body. A missing pad byte puts this behind the end of the stream.
+  int64_t chunksEnd = 0;
+  // The chunk of the form whose size cannot be true, mostly because the stream ends inside it.
+  std::optional<Chunk> broken;
+  // A pad byte in the form is not zero: its writer may not have padded at all.
+  bool hasForeignPadByte = false;
+  // The audio chunk is empty or was not reached, and bytes follow that are no chunks. They may be the audio.
+  bool mayHideAudio = false;
+};
+
+// Called for every chunk of the walk, in file order, with the layout as far as the walk has got; it holds nothing of
+// its own, so that a form of millions of chunks costs no more memory than one of three.
+using ChunkNote = std::function<void(const Chunk& chunk, const FormLayout& layout)>;
+
+FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note = {});
+
+// Adds the edit that makes the form end at `end`. False when the dialect has no field that can say so.
+bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end);
+
+}  // namespace quendra
