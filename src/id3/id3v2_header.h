@@ -14,9 +14,6 @@ inline constexpr uint8_t kID3v2ExtendedHeaderFlag = 0x40;
 inline constexpr uint8_t kID3v2ExperimentalFlag = 0x20;
 inline constexpr uint8_t kID3v2FooterFlag = 0x10;
 
-// Whether four size bytes, read as a big-endian number, keep the high bit of each byte clear.
-constexpr bool IsSyncSafe(uint32_t codedSize) { return (codedSize & 0x80808080) == 0; }
-
 inline bool IsID3v2Header(TStream& stream, int64_t offset = 0) { return stream.Matches(offset, "ID3"); }
 // Reads 10 bytes; 0 when they are no header.
 uint32_t GetID3v2TagSizeFromMemory(const void* address);

@@ -34,6 +34,9 @@ constexpr uint32_t DecodeSyncSafeInteger(ByteView bytes) {
   return value;
 }
 
+// Whether four size bytes, read as a big-endian number, keep the high bit of each byte clear.
+constexpr bool IsSyncSafe(uint32_t codedSize) { return (codedSize & 0x80808080) == 0; }
+
 // Drops the bits that do not fit; ByteWriter::SyncSafe refuses them.
 constexpr void EncodeSyncSafeInteger(uint32_t value, std::span<uint8_t> buffer) {
   for (size_t i = buffer.size(); i-- > 0; value >>= 7) buffer[i] = value & 0x7F;

@@ -40,10 +40,12 @@ bool ContainerFillsStream(TStream& stream) {
 }  // namespace
 
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset) {
-  ZeroFilledHeaderReader<kID3v2HeaderSize> in(stream, offset);
-  if (!in.Accept("ID3")) return 0;
+  HeaderReader<kID3v2HeaderSize> in(stream, offset);
+  if (!in.Whole() || !in.Accept("ID3")) return 0;
   in.Skip(3);  // Version and flags.
-  return in.SyncSafe() + kID3v2HeaderSize;
+  // Masking the high bits of another number would give a size that ends in the middle of the audio.
+  const ByteView size = in.Take(4);
+  return IsSyncSafe(ByteReader(size).U32BE()) ? DecodeSyncSafeInteger(size) + kID3v2HeaderSize : 0;
 }
 
 uint32_t GetLeadingID3v2Size(TStream& stream) {

@@ -14,7 +14,8 @@ inline constexpr int64_t kID3v2HeaderSize = 10;
 inline constexpr int64_t kAPEFooterSize = 32;
 inline constexpr std::string_view kAPEPreamble = "APETAGEX";
 
-// The size that the ID3v2 header at `offset` declares, the header included; 0 when there is none.
+// The size that the ID3v2 header at `offset` declares, the header included; 0 when there is none, or when the header
+// is cut short or its size is no syncsafe number, since neither tells where the tag ends.
 uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset);
 // The same at the start of the stream, but 0 also when the stream is too short for that tag.
 uint32_t GetLeadingID3v2Size(TStream& stream);
