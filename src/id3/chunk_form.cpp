@@ -35,7 +35,12 @@ ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect) : stream_(stream) {
 }
 
 int64_t ChunkForm::TagSize(const Chunk& chunk) const {
-  return std::min(ReadID3v2TagExtent(stream_, chunk.body), chunk.size);
+  return std::min(ReadID3v2TagExtent(stream_, chunk.body), BodyEnd(chunk) - chunk.body);
+}
+
+bool ChunkForm::IsCut(const Chunk& chunk) const {
+  const int64_t formEnd = layout_.storedEnd;
+  return !IsWhole(chunk) || (chunk.offset < formEnd && chunk.body + chunk.size > formEnd);
 }
 
 Splice ChunkForm::AddTag(Bytes tag) const {
@@ -73,6 +78,7 @@ Chunk ChunkForm::RequireTag() const {
 // The last chunk of a form may lack its pad byte; what follows the form then must not be taken for it.
 int64_t ChunkForm::StoredEnd(const Chunk& chunk) const {
   const int64_t bodyEnd = chunk.body + chunk.size;
+  // Here the byte behind the body is inside the stream.
   const bool unpadded = bodyEnd == stream_.Size() ||
                         (bodyEnd == layout_.storedEnd && ZeroFilledHeaderReader<1>(stream_, bodyEnd).U8() != 0);
   return unpadded ? bodyEnd : chunk.End();
@@ -154,7 +160,8 @@ void ChunkForm::SetEnd(Splice& splice, int64_t end) const {
   // Rounding up takes in the last pad byte, but must not claim one that the stream lacks.
   if (layout_.storedEnd != stream_.Size()) end += (end - ChunkHeaderSize(layout_.dialect)) % 2;
   if (SetFormEnd(splice, layout_, end)) return;
-  throw ID3v2Refusal(layout_.dialect == ChunkDialect::RF64 ? ID3v2Result::Unexpected : ID3v2Result::ContainerTooLarge);
+  // An RF64 form has its size in "ds64", and without that chunk's numbers it is damaged.
+  throw ID3v2Refusal(layout_.dialect == ChunkDialect::RF64 ? ID3v2Result::Corrupt : ID3v2Result::ContainerTooLarge);
 }
 
 }  // namespace quendra

@@ -1,6 +1,7 @@
 // A RIFF, RF64, AIFF or DSDIFF form as the home of an ID3v2 chunk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -16,8 +17,12 @@ class ChunkForm {
   bool IsRecognised() const { return layout_.recognised; }
   // The first ID3v2 chunk that really holds a tag.
   std::optional<Chunk> FindTag() const { return tag_; }
-  // What the tag takes of its chunk.
+  // What the tag takes of its chunk, as far as the stream holds it.
   int64_t TagSize(const Chunk& chunk) const;
+  // The end of the chunk's body, or of the stream when that ends first.
+  int64_t BodyEnd(const Chunk& chunk) const { return std::min(chunk.body + chunk.size, stream_.Size()); }
+  // The chunk runs past the end of the stream, or from inside its form past the form's end.
+  bool IsCut(const Chunk& chunk) const;
 
   // These raise ID3v2Refusal when the change cannot be made without harm to the audio.
   Splice AddTag(Bytes tag) const;

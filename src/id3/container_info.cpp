@@ -21,6 +21,8 @@ double ReadSampleRate(ByteReader& in) try {
   return 0;
 }
 
+// The attribute readers take what a chunk cut short lacks for 0, which stands for unknown; no save relies on them.
+
 TAIFFInformation ReadCommonChunk(TStream& stream, const Chunk& chunk) {
   ZeroFilledHeaderReader<23 + 255> in(stream, chunk.body);
   TAIFFInformation info{in.U16BE(), in.U32BE(), in.U16BE(), ReadSampleRate(in)};

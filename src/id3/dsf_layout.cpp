@@ -17,6 +17,7 @@ constexpr int64_t kHeaderSize = 28;
 // An ID and a size, which counts these bytes too.
 constexpr int64_t kChunkHeaderSize = 12;
 
+// A header cut short gives 0: no metadata, and a tag offset that the save finds behind the stream and refuses.
 int64_t ReadNumber(TStream& stream, int64_t offset) {
   return BoundedSize(ZeroFilledHeaderReader<8>(stream, offset).U64LE());
 }

@@ -1,5 +1,7 @@
 #include "id3/id3v2_containers.h"
 
+#include <algorithm>
+
 #include "id3/id3v2_header.h"
 #include "streams/byte_reader.h"
 
@@ -46,6 +48,7 @@ ID3v2Result Resize(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
 }  // namespace
 
 TSourceFileType DetectID3v2Container(TStream& stream) {
+  // A header cut short matches no container.
   ZeroFilledHeaderReader<16> in(stream, 0);
   const FourCC id = in.ID();
   if (id == "RIFF") return sftWAVE;
@@ -62,7 +65,7 @@ bool ValidateDFFHeader(TStream& stream) {
 }
 
 std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding) const {
-  if (size < newSize || size - newSize > largestPadding) return std::nullopt;
+  if (isCut || size < newSize || size - newSize > largestPadding) return std::nullopt;
   return size - newSize;
 }
 
@@ -70,11 +73,13 @@ std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType con
   ID3v2TagSpace space;
   if (const auto dialect = DialectOf(container)) {
     const ChunkForm form(stream, *dialect);
-    if (const auto chunk = form.FindTag()) space = {chunk->body, form.TagSize(*chunk)};
+    if (const auto chunk = form.FindTag())
+      space = {chunk->body, form.TagSize(*chunk), form.BodyEnd(*chunk), form.IsCut(*chunk)};
   } else if (container == sftDSF) {
-    space = {ReadDSFMetadataPointer(stream), GetDSFID3v2TagSize(stream)};
+    const int64_t pointer = ReadDSFMetadataPointer(stream);
+    space = {pointer, std::min(GetDSFID3v2TagSize(stream), stream.Size() - pointer), stream.Size()};
   } else {
-    space = {0, ReadID3v2TagExtent(stream, 0)};
+    space = {0, ReadID3v2TagExtent(stream, 0), stream.Size()};
   }
   return space.size > 0 ? std::optional(space) : std::nullopt;
 }

@@ -22,6 +22,10 @@ struct ID3v2TagSpace {
   int64_t offset = 0;
   // With the footer, and never more than the tag's chunk holds.
   int64_t size = 0;
+  // Where what holds the tag ends: its chunk's body, or the stream when that ends first.
+  int64_t end = 0;
+  // The chunk runs past its form or the stream: bytes that it claims are not there.
+  bool isCut = false;
 };
 
 std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType container);

@@ -175,8 +175,9 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
   MaybeBuffered source(stream, buffered);
   fileSize_ = source->Size();
-  const auto offset = LocateTag(*source, source->Position());
-  const ID3v2Result result = offset ? LoadTagFromStream(*source, *offset) : ID3v2Result::NoTag;
+  const auto space = LocateTag(*source, source->Position());
+  const ID3v2Result result = space ? LoadTagFromStream(*source, space->offset, space->end) : ID3v2Result::NoTag;
+  if (result == ID3v2Result::Ok && space->isCut) Report.Stop(LoadStop::Damaged);
   wasUnsynchronised_ = Unsynchronised;
   if (AutoRemoveUnsynchronisation) RemoveUnsynchronisationOnAllFrames();
 
@@ -194,18 +195,21 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   return ID3v2Result::Unexpected;
 }
 
-std::optional<int64_t> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
-  if (IsID3v2Header(stream, start)) return start;
+// A tag that stands alone may take the rest of the stream.
+std::optional<ID3v2TagSpace> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
+  const auto alone = [&](int64_t offset) { return ID3v2TagSpace{.offset = offset, .end = stream.Size()}; };
+  if (IsID3v2Header(stream, start)) return alone(start);
   if (start == 0) sourceFileType_ = DetectID3v2Container(stream);
-  if (sourceFileType_ == sftUnknown) return SearchID3v2Header(stream, start, BeginningSearchLength);
-  const auto space = LocateID3v2Tag(stream, sourceFileType_);
-  return space ? std::optional(space->offset) : std::nullopt;
+  if (sourceFileType_ != sftUnknown) return LocateID3v2Tag(stream, sourceFileType_);
+  const auto found = SearchID3v2Header(stream, start, BeginningSearchLength);
+  return found ? std::optional(alone(*found)) : std::nullopt;
 }
 
-ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
+ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset, int64_t end) {
+  end = std::min(end, stream.Size());
   HeaderReader<kID3v2HeaderSize> in(stream, offset);
   if (!in.Accept("ID3")) return ID3v2Result::NoTag;
-  if (!in.Whole()) {
+  if (!in.Whole() || end - offset < kID3v2HeaderSize) {
     Report.Stop(LoadStop::Damaged);
     return ID3v2Result::NoTag;
   }
@@ -217,13 +221,14 @@ ID3v2Result TID3v2Tag::LoadTagFromStream(TStream& stream, int64_t offset) {
   Size = DecodeSyncSafeInteger(in.Peek()) + kID3v2HeaderSize;
   CodedSize = in.U32BE();
   position_ = offset;
-  // A size with a high bit set is no syncsafe number, and so no size; nor is one that runs past the stream.
-  if (!IsSyncSafe(CodedSize) || !stream.Holds(offset, Size)) Report.Stop(LoadStop::Damaged);
+  // A size with a high bit set is no syncsafe number, and so no size; nor is one that runs past what holds the tag.
+  if (!IsSyncSafe(CodedSize) || offset + Size > end) Report.Stop(LoadStop::Damaged);
+  end = std::min<int64_t>(end, offset + Size);
 
   if (Unsynchronised && MajorVersion < 4) {
-    LoadUnsynchronisedFrames(stream);
+    LoadUnsynchronisedFrames(stream, end);
   } else {
-    LoadFrames(stream, offset + kID3v2HeaderSize, offset + Size, Unsynchronised);
+    LoadFrames(stream, offset + kID3v2HeaderSize, end, Unsynchronised);
   }
   Loaded = true;
   return ID3v2Result::Ok;
@@ -240,8 +245,9 @@ void TID3v2Tag::DecodeFlags() {
 
 // Before ID3v2.4 unsynchronisation covers the whole tag, and sizes count the bytes without it. Some writers count the
 // stored bytes all the same; their tags show by reading better that way.
-void TID3v2Tag::LoadUnsynchronisedFrames(TStream& stream) {
-  const Bytes stored = stream.BytesUpTo(position_ + kID3v2HeaderSize, Size - kID3v2HeaderSize);
+void TID3v2Tag::LoadUnsynchronisedFrames(TStream& stream, int64_t end) {
+  const int64_t start = position_ + kID3v2HeaderSize;
+  const Bytes stored = stream.BytesUpTo(start, end - start);
   Bytes plain = stored;
   RemoveUnsynchronisationInPlace(plain);
   const bool countsStored =

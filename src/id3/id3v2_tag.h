@@ -72,8 +72,9 @@ class TID3v2Tag {
   ID3v2Result LoadFromStream(TStream& stream, bool buffered = true);
   // Reads as many bytes as the header at the address declares.
   ID3v2Result LoadFromMemory(const void* address);
-  // Only the tag whose header is at `offset`; the frames are added to those in the list.
-  ID3v2Result LoadTagFromStream(TStream& stream, int64_t offset);
+  // Only the tag whose header is at `offset`; the frames are added to those in the list. Nothing is read from `end`
+  // on, where what holds the tag ends, and a tag that claims more is damaged.
+  ID3v2Result LoadTagFromStream(TStream& stream, int64_t offset, int64_t end = INT64_MAX);
 
   // Saving. Frames without a valid ID or a body are left out; a placeholder takes its picture from the target's tag.
   ID3v2Result SaveToFile(Text fileName, bool buffered = true);
@@ -304,8 +305,8 @@ class TID3v2Tag {
   }
 
   void DecodeFlags();
-  std::optional<int64_t> LocateTag(TStream& stream, int64_t start);
-  void LoadUnsynchronisedFrames(TStream& stream);
+  std::optional<ID3v2TagSpace> LocateTag(TStream& stream, int64_t start);
+  void LoadUnsynchronisedFrames(TStream& stream, int64_t end);
   int64_t LoadExtendedHeader(TStream& stream, int64_t offset, int64_t end);
   void LoadFrames(TStream& stream, int64_t offset, int64_t end, bool unsynchronised);
   void ConvertPICToAPIC(int index);

@@ -23,6 +23,7 @@ bool ChunksEndInside(TStream& stream, ChunkDialect dialect, int64_t formEnd) {
 }  // namespace
 
 Chunk ReadChunk(TStream& stream, ChunkDialect dialect, int64_t offset) {
+  // A header cut short reads as a chunk that runs past the end, or as no chunk, which every walk stops at.
   ZeroFilledHeaderReader<12> in(stream, offset);
   Chunk chunk{in.ID(), offset, offset + ChunkHeaderSize(dialect)};
   if (dialect == ChunkDialect::DSDIFF) {
@@ -65,7 +66,8 @@ std::optional<Ds64> ReadDs64(TStream& stream) {
   constexpr int64_t kNumbersSize = 24;
   const Chunk chunk = ReadChunk(stream, ChunkDialect::RF64, FirstChunkOffset(ChunkDialect::RF64));
   if (chunk.id != "ds64" || chunk.size < kNumbersSize) return std::nullopt;
-  ZeroFilledHeaderReader<kNumbersSize> in(stream, chunk.body);
+  HeaderReader<kNumbersSize> in(stream, chunk.body);
+  if (!in.Whole()) return std::nullopt;
   return Ds64{chunk, BoundedSize(in.U64LE()), BoundedSize(in.U64LE()), BoundedSize(in.U64LE())};
 }
 

@@ -94,7 +94,7 @@ struct Ds64 {
   int64_t sampleCount = 0;
 };
 
-// Nothing when the first chunk is another one, or too short for the three numbers.
+// Nothing when the first chunk is another one, or too short for the three numbers, or cut short by the stream.
 std::optional<Ds64> ReadDs64(TStream& stream);
 
 // Whether the stream is a WAVE form of that kind in which no chunk runs past the end. RIFF is checked as far as its

@@ -10,6 +10,7 @@ constexpr int64_t kSizeFieldOffset = sizeof(FourCC);
 
 bool HasAudioFormHeader(TStream& stream, ChunkDialect dialect) {
   const Chunk form = ReadChunk(stream, dialect, 0);
+  // A form type cut short matches none.
   const FourCC type = ZeroFilledHeaderReader<4>(stream, form.body).ID();
   if (dialect == ChunkDialect::AIFF) return form.id == "FORM" && (type == "AIFF" || type == "AIFC");
   if (dialect == ChunkDialect::DSDIFF) return form.id == "FRM8" && type == "DSD ";
@@ -18,6 +19,7 @@ bool HasAudioFormHeader(TStream& stream, ChunkDialect dialect) {
 
 void TakeIntoForm(TStream& stream, const Chunk& chunk, FormLayout& layout) {
   layout.chunksEnd = chunk.End();
+  // A missing pad byte is no foreign one: `chunksEnd` then lies behind the stream, which tells it.
   if (chunk.size % 2 != 0 && ZeroFilledHeaderReader<1>(stream, chunk.End() - 1).U8() != 0)
     layout.hasForeignPadByte = true;
 }
@@ -69,6 +71,11 @@ FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote
   const Chunk form = ReadChunk(stream, dialect, 0);
   layout.storedEnd = form.body + (layout.ds64 ? layout.ds64->riffSize : form.size);
   const int64_t reached = WalkChunks(stream, layout, note);
+  // Without its numbers, an RF64 form has no sizes; zeros would be wrong ones.
+  if (dialect == ChunkDialect::RF64 && !layout.ds64) {
+    const Chunk first = ReadChunk(stream, dialect, FirstChunkOffset(dialect));
+    if (first.id == "ds64") layout.broken = first;
+  }
   layout.mayHideAudio = (!layout.audio || layout.IsDeclaredEmpty(*layout.audio)) && reached < stream.Size();
   return layout;
 }

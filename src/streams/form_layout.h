@@ -31,7 +31,8 @@ struct FormLayout {
   std::optional<Chunk> audio;
   // The end of its last chunk with a whole body. A missing pad byte puts this behind the end of the stream.
   int64_t chunksEnd = 0;
-  // The chunk of the form whose size cannot be true, mostly because the stream ends inside it.
+  // The chunk of the form whose size cannot be true, mostly because the stream ends inside it; in RF64 also a
+  // "ds64" without its numbers.
   std::optional<Chunk> broken;
   // A pad byte in the form is not zero: its writer may not have padded at all.
   bool hasForeignPadByte = false;

@@ -62,6 +62,8 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
 // The items of every INFO list, in file order, since the save writes them all into one.
 void TWAVTag::ReadTagChunks(TStream& stream, const WaveLayout& layout) {
   if (layout.hasTooManyTagChunks) Report.Stop(LoadStop::TooMany);
+  // An RF64 form without the numbers of "ds64" has no sizes that a save could keep.
+  if (layout.dialect == ChunkDialect::RF64 && !layout.ds64) Report.Stop(LoadStop::Damaged);
   const Chunk* bext = layout.FindTagChunk("bext");
   const Chunk* cart = layout.FindTagChunk("cart");
   if (bext != nullptr) ReadRecordChunk(stream, *bext, BEXT, BEXT.CodingHistoryBytes);

@@ -63,6 +63,7 @@ const Chunk* WaveLayout::FindTagChunk(FourCC id) const {
 }
 
 std::optional<ChunkDialect> PeekWaveDialect(TStream& stream) {
+  // A header cut short is no WAVE form.
   ZeroFilledHeaderReader<12> in(stream, 0);
   const FourCC marker = in.ID();
   in.Skip(sizeof(uint32_t));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "builders.h"
+#include "model/removal.h"
+#include "model/tags.h"
+#include "support/files.h"
 #include "support/tools.h"
 
 namespace quendra {
@@ -120,6 +123,50 @@ TEST(ID3v2Containers, RemovesTheTagAlone) {
   TMemoryStream wave(Wave(kData));
   EXPECT_EQ(RemoveWAVID3ChunkFromStream(wave), ID3v2Result::NoTag);
   EXPECT_EQ(RemoveAIFFID3ChunkFromStream(wave), ID3v2Result::WrongContainer);
+}
+
+// What the chunk does not hold is not read, and a save over the file is refused; removal still works.
+TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
+  const Bytes tag = Tag(3, 0, Frame3("TIT2", Hex("00 'O' 00")) + Frame3("TPE1", Hex("00 'Artist' 00")));
+  // The artist frame runs on behind the chunk.
+  const Bytes head = Slice(tag, 0, 30);
+  const Bytes tail = Slice(tag, 30);
+  const Bytes waveChunk = RiffChunk("id3 ", tag);
+  const Bytes aiffChunk = AiffChunk("ID3 ", tag);
+  const auto formEndingInside = [](Bytes form, ChunkDialect dialect, size_t end) {
+    return Patched(std::move(form), 4, ChunkSizeField(dialect, end - 8));
+  };
+  const struct {
+    const char* name;
+    Bytes file;
+    Result removal;
+  } cases[] = {
+      {"WAVE tag larger than chunk", Wave(kData + RiffChunk("id3 ", head) + tail), Result::Ok},
+      {"AIFF tag larger than chunk", Aiff(kSound + AiffChunk("ID3 ", head) + tail), Result::Ok},
+      {"WAVE chunk past the form", formEndingInside(Wave(kData + waveChunk), ChunkDialect::RIFF, 12 + 110 + 20),
+       Result::Ok},
+      {"AIFF chunk past the form", formEndingInside(Aiff(kSound + aiffChunk), ChunkDialect::AIFF, 12 + 110 + 20),
+       Result::Ok},
+      // A chunk without a known end cannot be taken out.
+      {"WAVE chunk past the file", WithoutLastByte(WithoutLastByte(Wave(kData + waveChunk))), Result::Corrupt},
+      {"AIFF chunk past the file", WithoutLastByte(WithoutLastByte(Aiff(kSound + aiffChunk))), Result::Corrupt},
+  };
+  for (const auto& [name, file, removal] : cases) {
+    const bool tagIsWhole = std::string_view(name).ends_with("form");
+    TID3v2Tag id3;
+    EXPECT_EQ(Load(id3, file), ID3v2Result::Ok) << name;
+    EXPECT_EQ(id3.Report.Why(), LoadStop::Damaged) << name;
+    EXPECT_EQ(id3.GetUnicodeText("TIT2"), u"O") << name;
+    EXPECT_EQ(id3.GetUnicodeText("TPE1"), tagIsWhole ? u"Artist" : u"") << name;
+
+    const TestFile song(std::string(name).starts_with("AIFF") ? "song.aif" : "song.wav", file);
+    TTags tags;
+    tags.LoadFromFile(song.Name());
+    tags.SetTag(u"TITLE", u"New title");
+    EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Corrupt) << name;
+    EXPECT_TRUE(song.Content() == file) << name;
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttID3v2), removal) << name;
+  }
 }
 
 // DSDIFF has no such check: ffprobe does not look at a top-level ID3v2 chunk there.

@@ -58,6 +58,23 @@ TEST(WAVERepair, WritesNothingWhereItCannotHelp) {
   EXPECT_EQ(FixWAVEFile(u"missing.wav"), fwrFalse);
 }
 
+// Zeros would be taken for sizes: an audio chunk of none, and a form that ends at its header.
+TEST(WAVERepair, TakesAds64WithoutItsNumbersForDamage) {
+  const Bytes whole = Rf64(Fmt() + Data(8, 0xFFFFFFFF), 8, 2);
+  Bytes tooShort = whole;
+  tooShort[16] = 16;
+  const Bytes cases[] = {Slice(whole, 0, 30), tooShort};
+  for (const Bytes& content : cases) {
+    TMemoryStream stream(content);
+    TWAVTag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream), WAVResult::Ok);
+    EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged);
+    EXPECT_NE(tag.SaveToStream(stream), WAVResult::Ok);
+    EXPECT_EQ(FixWAVEStream(stream), fwrUnsupported);
+    EXPECT_EQ(stream.Memory(), content);
+  }
+}
+
 TEST(WAVERepair, MakesACutRecordingPlay) {
   for (const char* sample : {"song.wav", "song.rf64"}) {
     const TestFile song(sample, Slice(Sample(sample), 0, Sample(sample).size() - 176400 - 3));
