@@ -13,8 +13,20 @@ void TTag::Assign(const TTag& source) {
   Parent->ForgetNameIndex();
   name_ = source.name_;
   Value = source.Value;
-  Language = source.Language;
-  Description = source.Description;
+  labels_ = source.labels_ ? std::make_unique<Labels>(*source.labels_) : nullptr;
+}
+
+TTag::Labels& TTag::OwnLabels() {
+  if (!labels_) labels_ = std::make_unique<Labels>();
+  return *labels_;
+}
+
+void TTag::SetLanguage(std::u16string language) {
+  if (labels_ || !language.empty()) OwnLabels().language = std::move(language);
+}
+
+void TTag::SetDescription(std::u16string description) {
+  if (labels_ || !description.empty()) OwnLabels().description = std::move(description);
 }
 
 void TTag::SetAsList(const StringList& list) { Value = ToPairLines(list); }
