@@ -13,21 +13,16 @@ void TTag::Assign(const TTag& source) {
   Parent->ForgetNameIndex();
   name_ = source.name_;
   Value = source.Value;
-  labels_ = source.labels_ ? std::make_unique<Labels>(*source.labels_) : nullptr;
+  labels_ = source.labels_;
 }
 
-TTag::Labels& TTag::OwnLabels() {
-  if (!labels_) labels_ = std::make_unique<Labels>();
-  return *labels_;
+void TTag::SetLabels(Labels labels) {
+  labels_ = labels == Labels() ? nullptr : std::make_shared<const Labels>(std::move(labels));
 }
 
-void TTag::SetLanguage(std::u16string language) {
-  if (labels_ || !language.empty()) OwnLabels().language = std::move(language);
-}
+void TTag::SetLanguage(std::u16string language) { SetLabels({std::move(language), Description()}); }
 
-void TTag::SetDescription(std::u16string description) {
-  if (labels_ || !description.empty()) OwnLabels().description = std::move(description);
-}
+void TTag::SetDescription(std::u16string description) { SetLabels({Language(), std::move(description)}); }
 
 void TTag::SetAsList(const StringList& list) { Value = ToPairLines(list); }
 

@@ -21,7 +21,8 @@ class TTags;
 enum TExtTagType : int32_t { ettUnknown, ettTXXX, ettWXXX };
 
 // A load makes one for each field that it finds, so a tag holds little beyond its name and value: the language and
-// the description, which few formats have, are held apart when they are there.
+// the description, which few formats have, are held apart when they are there, and may be shared by tags that have
+// the same ones.
 class TTag {
  public:
   TTag(TTags& parent, std::u16string name) : Parent(&parent), name_(std::move(name)) {}
@@ -56,6 +57,8 @@ class TTag {
   friend class Merge;
 
   struct Labels {
+    bool operator==(const Labels&) const = default;
+
     std::u16string language;
     std::u16string description;
   };
@@ -63,10 +66,11 @@ class TTag {
 
   // For a merge, which gives the tag to its parent later.
   explicit TTag(std::u16string name) : Parent(nullptr), name_(std::move(name)) {}
-  Labels& OwnLabels();
+  // Those that are shared stay as they are.
+  void SetLabels(Labels labels);
 
   std::u16string name_;
-  std::unique_ptr<Labels> labels_;
+  std::shared_ptr<const Labels> labels_;
 };
 
 // An item that a codec counts as a picture, but that does not decode as one.

@@ -12,7 +12,20 @@ Merge::Merge(size_t fieldCount) {
   fields_.reserve(std::max(fieldCount, kUsualFieldCount));
 }
 
+// The bridge gives a field its language and description once Add has returned it, and a run of fields often has the
+// same ones: every ID3v2 text frame has the language of three blanks.
+void Merge::ShareLabelsOfLastField() {
+  if (fields_.empty() || !fields_.back().tag->labels_) return;
+  std::shared_ptr<const TTag::Labels>& labels = fields_.back().tag->labels_;
+  if (labels_ && *labels_ == *labels) {
+    labels = labels_;
+  } else {
+    labels_ = labels;
+  }
+}
+
 Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {
+  ShareLabelsOfLastField();
   Field& field = fields_.emplace_back(Field{std::unique_ptr<TTag>(new TTag(std::u16string(name)))});
   field.tag->Value = std::move(value);
   return field;
@@ -73,6 +86,7 @@ void Merge::DropDisplacedTags(TTags& tags) {
 }
 
 void Merge::Into(TTags& tags) {
+  ShareLabelsOfLastField();
   DropDisplacedTags(tags);
   DropRepeatedValues(tags);
   for (const Numbering* numbering : kNumberings) DropRepeatedTotals(*numbering);

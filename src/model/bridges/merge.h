@@ -45,11 +45,14 @@ class Merge {
   };
 
   Field& Append(std::u16string_view name, std::u16string value);
+  void ShareLabelsOfLastField();
   void DropDisplacedTags(TTags& tags);
   void DropRepeatedValues(TTags& tags);
   void DropRepeatedTotals(const Numbering& numbering);
 
   NameSet displaced_;
+  // Those of the last field that had any.
+  std::shared_ptr<const TTag::Labels> labels_;
   std::vector<Field> fields_;
 };
 
