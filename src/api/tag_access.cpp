@@ -27,8 +27,8 @@ class UnifiedTags : public TagAccess {
     if (tag == nullptr) return false;
     record.Name = Direct(tag->Name());
     PutDirectValue(record, tag->Value);
-    record.Language = Direct(tag->Language);
-    record.Description = Direct(tag->Description);
+    record.Language = Direct(tag->Language());
+    record.Description = Direct(tag->Description());
     record.Kind = tag->ExtTagType;
     record.DataType = index;
     return true;
@@ -58,8 +58,8 @@ class UnifiedTags : public TagAccess {
  private:
   void Label(int index, const TagInput& input) {
     TTag& tag = *tags_.Tag(index);
-    tag.Language = input.language.value_or(u"");
-    tag.Description = input.description.value_or(u"");
+    tag.SetLanguage(input.language.value_or(u""));
+    tag.SetDescription(input.description.value_or(u""));
     tag.ExtTagType = static_cast<TExtTagType>(input.kind);
   }
 };

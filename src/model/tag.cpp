@@ -13,9 +13,16 @@ void TTag::Assign(const TTag& source) {
   Parent->ForgetNameIndex();
   name_ = source.name_;
   Value = source.Value;
-  Language = source.Language;
-  Description = source.Description;
+  labels_ = source.labels_;
 }
+
+void TTag::SetLabels(Labels labels) {
+  labels_ = labels == Labels() ? nullptr : std::make_shared<const Labels>(std::move(labels));
+}
+
+void TTag::SetLanguage(std::u16string language) { SetLabels({std::move(language), Description()}); }
+
+void TTag::SetDescription(std::u16string description) { SetLabels({Language(), std::move(description)}); }
 
 void TTag::SetAsList(const StringList& list) { Value = ToPairLines(list); }
 

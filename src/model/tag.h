@@ -3,6 +3,7 @@
 
 #include <any>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,17 +14,27 @@
 
 namespace quendra {
 
+class Merge;
 class TTags;
 
 // Marks a tag that came from, and goes back to, an ID3v2 frame that is told apart by its description.
 enum TExtTagType : int32_t { ettUnknown, ettTXXX, ettWXXX };
 
+// A load makes one for each field that it finds, so a tag holds little beyond its name and value: the language and
+// the description, which few formats have, are held apart when they are there, and may be shared by tags that have
+// the same ones.
 class TTag {
  public:
   TTag(TTags& parent, std::u16string name) : Parent(&parent), name_(std::move(name)) {}
 
   const std::u16string& Name() const { return name_; }
   int Index() const;
+
+  // Empty where the format keys no values by them.
+  const std::u16string& Language() const { return labels_ ? labels_->language : kNoLabel; }
+  const std::u16string& Description() const { return labels_ ? labels_->description : kNoLabel; }
+  void SetLanguage(std::u16string language);
+  void SetDescription(std::u16string description);
 
   // These two leave ExtTagType alone.
   void Clear();
@@ -38,14 +49,28 @@ class TTag {
   bool Delete();
 
   std::u16string Value;
-  std::u16string Language;
-  std::u16string Description;
   TExtTagType ExtTagType = ettUnknown;
   TTags* Parent;
   bool AlreadyParsed = false;
 
  private:
+  friend class Merge;
+
+  struct Labels {
+    bool operator==(const Labels&) const = default;
+
+    std::u16string language;
+    std::u16string description;
+  };
+  static inline const std::u16string kNoLabel;
+
+  // For a merge, which gives the tag to its parent later.
+  explicit TTag(std::u16string name) : Parent(nullptr), name_(std::move(name)) {}
+  // Those that are shared stay as they are.
+  void SetLabels(Labels labels);
+
   std::u16string name_;
+  std::shared_ptr<const Labels> labels_;
 };
 
 // An item that a codec counts as a picture, but that does not decode as one.

@@ -58,6 +58,8 @@ class TTags {
   StringList GetMultipleList(std::u16string_view name) const;
   static bool ItemAlreadyOnList(const StringList& list, std::u16string_view item);
   TTag& Add(std::u16string_view name);
+  // A tag that was made apart, which becomes one of this handle's.
+  TTag& Add(std::unique_ptr<TTag> tag);
   // These return the index of the tag that they changed or added.
   int SetTag(std::u16string_view name, std::u16string_view text);
   int SetList(std::u16string_view name, const StringList& list);

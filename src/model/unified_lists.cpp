@@ -38,6 +38,11 @@ bool TTags::ItemAlreadyOnList(const StringList& list, std::u16string_view item) 
 
 TTag& TTags::Add(std::u16string_view name) { return tags_.Add(*this, std::u16string(name)); }
 
+TTag& TTags::Add(std::unique_ptr<TTag> tag) {
+  tag->Parent = this;
+  return tags_.Adopt(std::move(tag));
+}
+
 int TTags::SetTag(std::u16string_view name, std::u16string_view text) {
   if (Exists(name) < 0) Add(name);
   const int index = Exists(name);

@@ -55,6 +55,8 @@ class ItemList {
   Item& Add(Arguments&&... arguments) {
     return *slots_.emplace_back(std::make_unique<Item>(std::forward<Arguments>(arguments)...));
   }
+  // An item that was made apart.
+  Item& Adopt(std::unique_ptr<Item> item) { return *slots_.emplace_back(std::move(item)); }
 
   // The index of the first item that matches, or of the one after `skip` others that do.
   template <class Predicate>

@@ -116,29 +116,59 @@ TEST(Hostile, ManyPicturesCostAboutTheSameInEverySave) {
 }
 
 #ifdef QUENDRA_CAN_LIMIT_MEMORY
-TEST(Hostile, TinyVorbisCommentsCostLittleAndStopAtTheLimit) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
-  // A block of 15 MiB of fields "A=b", behind the STREAMINFO of a real file.
+// A tag of far more tiny fields than a load takes, in a real file.
+struct TinyFields {
+  TestFile song;
+  TTagType format;
+  // What the load parses, up to the limit.
+  int64_t tagBytesRead;
+};
+
+// A block of 15 MiB of fields "A=b", behind the STREAMINFO.
+TinyFields TinyVorbisComments() {
   const Bytes sample = Sample("song.flac");
   TFlacTag layout;
   TMemoryStream stream(sample);
-  ASSERT_EQ(layout.LoadFromStream(stream, false), FlacResult::Ok);
-  const int fields = (15 << 20) / 7;
+  EXPECT_EQ(layout.LoadFromStream(stream, false), FlacResult::Ok);
+  constexpr int kFieldSize = 7;
+  const int fields = (15 << 20) / kFieldSize;
   ByteWriter block;
   PutVorbisListHead(block, u"v", fields);
+  const int64_t headSize = block.Size();
   for (int field = 0; field < fields; ++field) block.U32LE(3).Put("A=b");
   ByteWriter file;
   file.Put(Slice(sample, 0, 42)).U8(0x84).U24BE(block.Size()).Put(block.View());
-  const TestFile song("song.flac", file.Put(Slice(sample, layout.AudioOffset())).Finish());
-  const int64_t tagBytesRead = std::ssize(block.View());
+  return {{"song.flac", file.Put(Slice(sample, layout.AudioOffset())).Finish()},
+          ttFlac,
+          headSize + int64_t{kMaxFieldsInTag} * kFieldSize};
+}
 
-  EXPECT_TRUE(RunsWithin(16 * tagBytesRead + (int64_t{32} << 20), [&] {
-    TTags tags;
-    tags.LoadFromFile(song.Name());
-    tags.SetTag(u"TITLE", u"New title");
-    return tags.FlacTag.Count() == kMaxFieldsInTag && tags.FlacTag.Report.Why() == LoadStop::TooMany &&
-           tags.SaveToFile(song.Name(), ttAutomatic) == Result::Corrupt;
-  }));
+// 4 MiB of items "A" with the value "b", at the end of the file.
+TinyFields TinyAPEv2Items() {
+  const Bytes item = ByteWriter().U32LE(1).U32LE(0).Put("A").U8(0).Put("b").Finish();
+  const int items = (4 << 20) / std::ssize(item);
+  const auto footer = [&](uint32_t flags) {
+    return ByteWriter().Put("APETAGEX").U32LE(2000).U32LE(items * item.size() + 32).U32LE(items).U32LE(flags).U64LE(0);
+  };
+  const Bytes tag = footer(0xA0000000).Put(Repeated(item, items)).Finish() + footer(0x80000000).Finish();
+  constexpr int64_t kFooterSize = 32;
+  return {{"song.wv", Sample("song.wv") + tag}, ttAPEv2, kFooterSize + kMaxFieldsInTag * std::ssize(item)};
+}
+
+TEST(Hostile, TinyFieldsCostInProportionToTheBytesReadAndStopAtTheLimit) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
+  for (const auto& make : {TinyVorbisComments, TinyAPEv2Items}) {
+    const TinyFields tiny = make();
+    const Bytes before = tiny.song.Content();
+    EXPECT_TRUE(RunsWithin(16 * tiny.tagBytesRead + (int64_t{32} << 20), [&] {
+      TTags tags;
+      tags.LoadFromFile(tiny.song.Name());
+      tags.SetTag(u"TITLE", u"New title");
+      return tags.Count() == kMaxFieldsInTag + 1 && tags.ReportOf(tiny.format).Why() == LoadStop::TooMany &&
+             tags.SaveToFile(tiny.song.Name(), ttAutomatic) == Result::Corrupt;
+    })) << Narrow(tiny.song.Name());
+    EXPECT_TRUE(tiny.song.Content() == before);
+  }
 }
 #endif
 

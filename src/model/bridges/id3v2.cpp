@@ -124,9 +124,9 @@ void MergeTableFrame(Merge& merge, const TID3v2Tag& codec, int index, std::u16st
   const ID3v2Content content =
       GetID3v2FrameType(id) == id3v2fkContent ? codec.GetUnicodeContent(index) : ID3v2Content();
   for (std::u16string& value : values) {
-    Merge::Field& field = merge.Add(name, std::move(value));
-    field.language = id == "TCON" ? u"" : LanguageIDToString(content.LanguageID);
-    field.description = content.Description;
+    TTag& tag = merge.Add(name, std::move(value));
+    if (id != "TCON") tag.SetLanguage(LanguageIDToString(content.LanguageID));
+    tag.SetDescription(content.Description);
   }
 }
 
@@ -137,19 +137,19 @@ void MergeUserText(Merge& merge, ID3v2DescribedValues frame, size_t bodySize) {
   merge.Displace(frame.Description);
   for (std::u16string& value : frame.Values) {
     if (frame.Description.empty() || Trim(value).empty()) continue;
-    Merge::Field& field = merge.Add(frame.Description, std::move(value));
-    field.description = frame.Description;
-    field.extTagType = ettTXXX;
+    TTag& tag = merge.Add(frame.Description, std::move(value));
+    tag.SetDescription(frame.Description);
+    tag.ExtTagType = ettTXXX;
   }
 }
 
 void MergeUserURL(Merge& merge, ID3v2DescribedText frame) {
   merge.Displace(frame.Description);
   if (frame.Text.empty()) return;
-  Merge::Field& field = frame.Description.empty() ? merge.AddBeside(u"URL", std::move(frame.Text))
-                                                  : merge.Add(frame.Description, std::move(frame.Text));
-  field.description = frame.Description;
-  field.extTagType = ettWXXX;
+  TTag& tag = frame.Description.empty() ? merge.AddBeside(u"URL", std::move(frame.Text))
+                                        : merge.Add(frame.Description, std::move(frame.Text));
+  tag.SetDescription(frame.Description);
+  tag.ExtTagType = ettWXXX;
 }
 
 void MergeFrame(Merge& merge, const TID3v2Tag& codec, int index) {
@@ -243,10 +243,10 @@ class FrameStore {
   // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
   std::u16string KeyOf(const TTag& tag) const {
     const bool fromUserFrame = (tag.ExtTagType == ettTXXX && oldTexts_.contains(tag.Name())) ||
-                               (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description));
+                               (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description()));
     const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
     if (!id.empty() && !fromUserFrame) return std::u16string(id);
-    return tag.ExtTagType == ettWXXX ? u"WXXX" + tag.Description : u"TXXX" + tag.Name();
+    return tag.ExtTagType == ettWXXX ? u"WXXX" + tag.Description() : u"TXXX" + tag.Name();
   }
 
   void Store(TFrameID id, const TagGroup& group) {
@@ -289,9 +289,9 @@ class FrameStore {
 
   // The tags of one description take that description's frames in turn.
   void StoreUserURL(const TTag& tag) {
-    std::deque<int>& frames = oldURLs_[tag.Description];
+    std::deque<int>& frames = oldURLs_[tag.Description()];
     if (frames.empty()) frames.push_back(codec_.AddFrame("WXXX"));
-    codec_.SetUnicodeUserDefinedURLLink(frames.front(), tag.Value, tag.Description);
+    codec_.SetUnicodeUserDefinedURLLink(frames.front(), tag.Value, tag.Description());
     frames.pop_front();
   }
 
@@ -306,13 +306,13 @@ class FrameStore {
 
     std::map<std::pair<TLanguageID, std::u16string>, int> frames;
     for (const TTag* tag : group.tags) {
-      const auto old = oldLanguages.find({tag->Language, tag->Description});
+      const auto old = oldLanguages.find({tag->Language(), tag->Description()});
       const TLanguageID language = old != oldLanguages.end()
                                        ? old->second
-                                       : StringToLanguageID(tag->Language.size() == 3 ? tag->Language : u"eng");
-      const auto [frame, isNew] = frames.try_emplace({language, tag->Description}, codec_.FrameCount());
+                                       : StringToLanguageID(tag->Language().size() == 3 ? tag->Language() : u"eng");
+      const auto [frame, isNew] = frames.try_emplace({language, tag->Description()}, codec_.FrameCount());
       if (isNew) codec_.AddFrame(id);
-      codec_.SetUnicodeContent(frame->second, tag->Value, language, tag->Description);
+      codec_.SetUnicodeContent(frame->second, tag->Value, language, tag->Description());
     }
   }
 
@@ -369,7 +369,7 @@ void DeleteUserText(TID3v2Tag& codec, const TTag& tag) {
 void DeleteUserURL(TID3v2Tag& codec, const TTag& tag) {
   DeleteFrames(codec, "WXXX", [&](int index) {
     const auto [description, url] = codec.GetUnicodeUserDefinedURLLink(index);
-    return (SameText(description, tag.Name()) || description == tag.Description) && SameText(url, tag.Value);
+    return (SameText(description, tag.Name()) || description == tag.Description()) && SameText(url, tag.Value);
   });
 }
 

@@ -12,25 +12,40 @@ Merge::Merge(size_t fieldCount) {
   fields_.reserve(std::max(fieldCount, kUsualFieldCount));
 }
 
-Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {
-  return fields_.emplace_back(Field{std::u16string(name), std::move(value)});
+// The bridge gives a field its language and description once Add has returned it, and a run of fields often has the
+// same ones: every ID3v2 text frame has the language of three blanks.
+void Merge::ShareLabelsOfLastField() {
+  if (fields_.empty() || !fields_.back().tag->labels_) return;
+  std::shared_ptr<const TTag::Labels>& labels = fields_.back().tag->labels_;
+  if (labels_ && *labels_ == *labels) {
+    labels = labels_;
+  } else {
+    labels_ = labels;
+  }
 }
 
-Merge::Field& Merge::Add(std::u16string_view name, std::u16string value) {
+Merge::Field& Merge::Append(std::u16string_view name, std::u16string value) {
+  ShareLabelsOfLastField();
+  Field& field = fields_.emplace_back(Field{std::unique_ptr<TTag>(new TTag(std::u16string(name)))});
+  field.tag->Value = std::move(value);
+  return field;
+}
+
+TTag& Merge::Add(std::u16string_view name, std::u16string value) {
   Field& field = Append(name, std::move(value));
   field.displaces = true;
-  return field;
+  return *field.tag;
 }
 
 void Merge::Withdraw(std::u16string_view name) {
-  std::erase_if(fields_, [name](const Field& field) { return SameText(field.name, name); });
+  std::erase_if(fields_, [name](const Field& field) { return SameText(field.Name(), name); });
   Displace(name);
 }
 
-Merge::Field& Merge::AddBeside(std::u16string_view name, std::u16string value) {
+TTag& Merge::AddBeside(std::u16string_view name, std::u16string value) {
   Field& field = Append(name, std::move(value));
   field.beside = true;
-  return field;
+  return *field.tag;
 }
 
 void Merge::AddNumberAndTotal(const Numbering& numbering, std::u16string_view text) {
@@ -42,9 +57,9 @@ void Merge::DropRepeatedValues(TTags& tags) {
   if (std::ranges::none_of(fields_, &Field::beside)) return;
   std::unordered_set<std::u16string> listed;
   for (const Field& field : fields_)
-    if (!field.beside) listed.insert(NameAndValue(field.name, field.value));
+    if (!field.beside) listed.insert(NameAndValue(field.Name(), field.Value()));
   std::erase_if(fields_, [&](const Field& field) {
-    return field.beside && !listed.insert(NameAndValue(field.name, field.value)).second;
+    return field.beside && !listed.insert(NameAndValue(field.Name(), field.Value())).second;
   });
   tags.RemoveIf([&](const TTag& tag) { return listed.contains(NameAndValue(tag.Name(), tag.Value)); });
 }
@@ -57,7 +72,7 @@ void Merge::DropRepeatedTotals(const Numbering& numbering) {
   if (last == fields_.rend()) return;
   const auto total = std::prev(last.base());
   const auto repeats = [&](const Field& field) {
-    return SameText(field.name, total->name) && Trim(field.value) == Trim(total->value);
+    return SameText(field.Name(), total->Name()) && Trim(field.Value()) == Trim(total->Value());
   };
   fields_.erase(std::remove_if(std::next(total), fields_.end(), repeats), fields_.end());
   fields_.erase(std::remove_if(fields_.begin(), total, isSplit), total);
@@ -66,24 +81,22 @@ void Merge::DropRepeatedTotals(const Numbering& numbering) {
 void Merge::DropDisplacedTags(TTags& tags) {
   if (tags.Count() == 0) return;
   for (const Field& field : fields_)
-    if (field.displaces) Displace(field.name);
+    if (field.displaces) Displace(field.Name());
   tags.RemoveIf([this](const TTag& tag) { return displaced_.contains(tag.Name()); });
 }
 
 void Merge::Into(TTags& tags) {
+  ShareLabelsOfLastField();
   DropDisplacedTags(tags);
   DropRepeatedValues(tags);
   for (const Numbering* numbering : kNumberings) DropRepeatedTotals(*numbering);
 
   for (Field& field : fields_) {
     // From the list only: the codec objects hold what their files hold, and a save of one format keeps its items.
-    if (field.totalOf != nullptr) tags.Remove(tags.Exists(field.name));
-    TTag& tag = tags.Add(field.name);
-    tag.Value = std::move(field.value);
-    tag.Language = std::move(field.language);
-    tag.Description = std::move(field.description);
-    tag.ExtTagType = field.extTagType;
+    if (field.totalOf != nullptr) tags.Remove(tags.Exists(field.Name()));
+    tags.Add(std::move(field.tag));
   }
+  fields_.clear();
 }
 
 }  // namespace quendra
