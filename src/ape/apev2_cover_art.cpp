@@ -43,7 +43,10 @@ size_t CommonLength(std::string_view a, std::string_view b) { return std::ranges
 
 std::optional<TAPEv2CoverArtPointer> FindPicture(ByteView value, bool isNamedPicture) {
   ByteReader in = ByteReader::ZeroFilled(value);
-  const char* description = AsChars(in.TakeTerminated()).data();
+  const ByteView text = in.TakeTerminated();
+  // Without the zero byte that ends it, the description would run on past the value wherever it is handed out.
+  if (text.size() == value.size()) return std::nullopt;
+  const char* description = AsChars(text).data();
   // Under a picture's key, a picture in a format without a known signature is all that follows the description.
   const TAPEv2CoverArtPointer whole{pfUnknown, description, in.Peek()};
   while (!in.AtEnd()) {
