@@ -500,7 +500,8 @@ QUENDRA_API int32_t Quendra_LoadFromMemory(QuendraHandle handle, const void* add
 QUENDRA_API QuendraResult Quendra_LoadFromBASS(QuendraHandle handle, uint32_t channel);
 
 /* Writes the unified lists: into one format, or with QUENDRA_TAG_AUTOMATIC into those that the file carries or calls
- * for. Gives QUENDRA_OK or the reason why not. */
+ * for. Gives QUENDRA_OK or the reason why not. A format whose load stopped at damage or at the limit of fields is not
+ * saved over the file or block that it came from: QUENDRA_ERROR_CORRUPT, and the file is as it was. Removal works. */
 QUENDRA_API QuendraResult Quendra_Save(QuendraHandle handle, const QuendraChar* fileName, QuendraTagType tagType);
 
 /* As Quendra_Save, but a format's type writes that format's own items as they stand, not the unified lists. This is
