@@ -20,7 +20,8 @@ int64_t TotalSize(const AtomList& atoms) {
 
 // The space of the old "moov", and what is to be kept of it.
 struct OldMoov {
-  // Without one: of no size, at the end of the file.
+  // Without one: of no size, behind the last atom. Zeros that end the list of atoms stay behind the new one, where
+  // they end it still; before it, they would read as an atom that runs to the end of the file and hides it.
   MP4AtomHeader moov;
   // Behind the "free" atoms that follow.
   int64_t spaceEnd = 0;
@@ -33,12 +34,13 @@ struct OldMoov {
 
 OldMoov LocateMoov(TStream& stream) {
   const MP4AtomHeader file = WholeMP4File(stream);
-  OldMoov old{{"moov", file.end, file.end, file.end}, file.end};
+  OldMoov old{{"moov", file.body, file.body, file.body}, file.body};
   for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file)) {
     if (atom.id == "moov") {
       old = {atom, atom.end};
       break;
     }
+    old.moov.offset = old.moov.body = old.moov.end = old.spaceEnd = atom.end;
     if (atom.declaredSize == 0) old.openEnded = atom;
   }
   for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file.After(old.spaceEnd))) {

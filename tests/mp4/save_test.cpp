@@ -41,6 +41,8 @@ TEST(MP4Save, BuildsTheMovieAnew) {
   } cases[] = {
       {"empty", {}, Atom("ftyp") + Atom("moov", udta)},
       {"no moov", Ftyp() + Mdat(), Ftyp() + Mdat() + Atom("moov", udta)},
+      {"zeros at the end", Ftyp() + Mdat() + U32(0), Ftyp() + Mdat() + Atom("moov", udta) + U32(0)},
+      {"a zero at the end", Ftyp() + Mdat() + Bytes(1), Ftyp() + Mdat() + Atom("moov", udta) + Bytes(1)},
       {"open-ended mdat", Ftyp() + Hex("00000000 'mdat'") + Noise(40), Ftyp() + Mdat() + Atom("moov", udta)},
       {"open-ended moov", Ftyp() + Hex("00000000 'moov'") + other, Movie(other + udta)},
       {"large header", Ftyp() + LargeAtom("moov", other), Movie(other + udta)},
