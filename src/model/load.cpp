@@ -147,8 +147,9 @@ void TTags::MergeLoadedFormats() {
 
 void TTags::LoadTags() {
   std::for_each(TagLoadPriority.rbegin(), TagLoadPriority.rend(), [this](TTagType format) {
-    if (IsLoaded(format)) LoadFormatTags(format);
+    if (IsLoaded(format)) MergeFormat(format);
   });
+  NoteMergedCoverArts();
 }
 
 }  // namespace quendra

@@ -27,7 +27,7 @@ void TTags::Clear() {
   DeleteAllCoverArts();
   CoverArtsSource = ttNone;
   CoverArtsSkipped = false;
-  MergedCoverArts = 0;
+  MergedCoverArts.clear();
   APEv2Tag.Clear();
   FlacTag.Clear();
   ID3v1Tag.Clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ape/apev2_tag.h"
 #include "id3/id3v1_tag.h"
@@ -134,8 +135,8 @@ class TTags {
   TTagType CoverArtsSource = ttNone;
   // A load has passed over pictures that the file holds, so CoverArts does not speak for them.
   bool CoverArtsSkipped = false;
-  // The digest of CoverArts as the last merge left it.
-  size_t MergedCoverArts = 0;
+  // CoverArts as the last merge left it.
+  std::vector<TCoverArt> MergedCoverArts;
   TSourceAudioAttributes SourceAudioAttributes{*this};
 
   bool UpperCaseFieldNamesToWrite = true;
@@ -155,6 +156,8 @@ class TTags {
   void LoadCodecs(TStream& stream, bool buffered, bool tryWavPack, bool tryMusepack);
   void NoteFileNameInCodecs(std::u16string_view fileName);
   void MergeLoadedFormats();
+  void MergeFormat(TTagType format);
+  void NoteMergedCoverArts();
   Result LoadOutcome() const;
   int32_t LoadFromFileByCodec(TTagType format, std::u16string_view fileName);
   int32_t LoadFromStreamByCodec(TTagType format, TStream& stream, bool buffered);

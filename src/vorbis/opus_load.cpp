@@ -64,6 +64,8 @@ OggResult TOpusTag::LoadFromFile(std::u16string_view fileName) {
 
 OggResult TOpusTag::LoadFromStream(TStream& stream) try {
   Clear();
+  // Most inputs are no Ogg and tell it by a few bytes, which need no blocks of pages.
+  if (!stream.Matches(GetLeadingID3v2Size(stream), "OggS")) return OggResult::Unexpected;
   OggPageSource pages(stream);
   const OggResult result = GetInfo(pages);
   Loaded = result == OggResult::Ok;

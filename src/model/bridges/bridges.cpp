@@ -25,10 +25,16 @@ bool TTags::Delete(int index) {
 }
 
 void TTags::LoadFormatTags(TTagType format) {
-  if (!IsFormat(format)) return;
-  BridgeOf(format).load(*this);
-  MergedCoverArts = DigestOf(CoverArts);
+  MergeFormat(format);
+  NoteMergedCoverArts();
 }
+
+void TTags::MergeFormat(TTagType format) {
+  if (IsFormat(format)) BridgeOf(format).load(*this);
+}
+
+// Once a merge. A copy costs less than a digest of the pictures' bytes, and compares exactly.
+void TTags::NoteMergedCoverArts() { MergedCoverArts.assign(CoverArts.begin(), CoverArts.end()); }
 
 Result TTags::SaveFormatTag(TTagType format, const Destination& destination) {
   // The unified values stay out of a codec object whose save would be refused.

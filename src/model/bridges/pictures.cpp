@@ -1,8 +1,10 @@
 #include "model/bridges/pictures.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 namespace quendra {
 namespace {
@@ -74,26 +76,18 @@ void MergePictures(TTags& tags, TTagType format, bool holdsAny, const std::funct
   if (tags.ParseCoverArts) AppendPictures(tags, read());
 }
 
-size_t DigestOf(const ItemList<TCoverArt>& pictures) {
-  size_t digest = 0;
-  const auto mix = [&digest]<class Value>(const Value& value) {
-    constexpr size_t kGolden = 0x9e3779b97f4a7c15U;
-    digest ^= std::hash<Value>{}(value) + kGolden + (digest << 6) + (digest >> 2);
+bool IsAsMerged(const ItemList<TCoverArt>& pictures, const std::vector<TCoverArt>& merged) {
+  const auto fields = [](const TCoverArt& picture) {
+    return std::tie(picture.Name, picture.Stream, picture.Description, picture.CoverType, picture.MIMEType,
+                    picture.PictureFormat, picture.Width, picture.Height, picture.ColorDepth, picture.NoOfColors,
+                    picture.APEv2ItemName);
   };
-  for (const TCoverArt& picture : pictures) {
-    mix(std::string_view(AsChars(picture.Stream)));
-    for (const std::u16string& text : {picture.Name, picture.Description, picture.MIMEType, picture.APEv2ItemName})
-      mix(text);
-    for (const uint32_t number : {picture.CoverType, static_cast<uint32_t>(picture.PictureFormat), picture.Width,
-                                  picture.Height, picture.ColorDepth, picture.NoOfColors})
-      mix(number);
-  }
-  return digest;
+  return std::ranges::equal(pictures, merged, {}, fields, fields);
 }
 
 void StorePictures(const TTags& tags, TTagType format, const PictureAccess& access) {
   // The unified list shows the pictures of one format only. Left alone, it speaks for no other format that has any.
-  if (tags.CoverArtsSource != format && DigestOf(tags.CoverArts) == tags.MergedCoverArts) {
+  if (tags.CoverArtsSource != format && IsAsMerged(tags.CoverArts, tags.MergedCoverArts)) {
     const Pictures own = access.read();
     // Written anew as the unified ones would be, so that the frames keep their order from one save to the next.
     if (own.empty()) {

@@ -40,8 +40,8 @@ void RestoreFrame(Codec& codec, const std::any& item) {
   codec.Frames.Add(std::any_cast<const Frame&>(item)).Parent = &codec;
 }
 
-// Of every field of every picture, to tell whether the caller has changed the list since a merge.
-size_t DigestOf(const ItemList<TCoverArt>& pictures);
+// Whether the caller has changed any field of the list since the merge that left `merged`.
+bool IsAsMerged(const ItemList<TCoverArt>& pictures, const std::vector<TCoverArt>& merged);
 
 // Replaces the format's pictures by the unified ones, once the caller has changed them; until then a format keeps
 // those that it holds, and one without any takes the unified ones. Those that the caller was never shown, because
