@@ -26,8 +26,12 @@ size_t TMemoryStream::ReadAt(int64_t offset, std::span<uint8_t> buffer) { return
 
 void TMemoryStream::WriteAt(int64_t offset, ByteView bytes) {
   if (offset < 0) throw EStreamError("A write before the start of the stream.");
-  if (!Holds(offset, bytes.size())) bytes_.resize(offset + bytes.size());
-  std::ranges::copy(bytes, bytes_.begin() + offset);
+  const auto at = static_cast<size_t>(offset);
+  if (at > bytes_.size()) bytes_.resize(at);
+  // What lies beyond the end is appended, not first filled with zeros; both copies go as one block each.
+  const size_t inside = std::min(bytes.size(), bytes_.size() - at);
+  std::copy_n(bytes.data(), inside, bytes_.data() + at);
+  bytes_.insert(bytes_.end(), bytes.begin() + static_cast<ptrdiff_t>(inside), bytes.end());
 }
 
 void TReadMemoryStream::SetSize(int64_t) { RefuseWrite(); }
