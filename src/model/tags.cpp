@@ -27,6 +27,7 @@ void TTags::Clear() {
   DeleteAllCoverArts();
   CoverArtsSource = ttNone;
   CoverArtsSkipped = false;
+  CoverArtsElsewhere = false;
   MergedCoverArts.clear();
   APEv2Tag.Clear();
   FlacTag.Clear();

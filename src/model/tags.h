@@ -135,7 +135,9 @@ class TTags {
   TTagType CoverArtsSource = ttNone;
   // A load has passed over pictures that the file holds, so CoverArts does not speak for them.
   bool CoverArtsSkipped = false;
-  // CoverArts as the last merge left it.
+  // Another format than CoverArtsSource holds pictures of its own, which a save leaves it until the list changes.
+  bool CoverArtsElsewhere = false;
+  // CoverArts as the last merge left it, where CoverArtsElsewhere makes that matter.
   std::vector<TCoverArt> MergedCoverArts;
   TSourceAudioAttributes SourceAudioAttributes{*this};
 

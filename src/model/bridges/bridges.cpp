@@ -33,8 +33,12 @@ void TTags::MergeFormat(TTagType format) {
   if (IsFormat(format)) BridgeOf(format).load(*this);
 }
 
-// Once a merge. A copy costs less than a digest of the pictures' bytes, and compares exactly.
-void TTags::NoteMergedCoverArts() { MergedCoverArts.assign(CoverArts.begin(), CoverArts.end()); }
+// Once a merge, and only where another format keeps pictures of its own. A copy costs less than a digest of the
+// pictures' bytes, and compares exactly.
+void TTags::NoteMergedCoverArts() {
+  MergedCoverArts.clear();
+  if (CoverArtsElsewhere) MergedCoverArts.assign(CoverArts.begin(), CoverArts.end());
+}
 
 Result TTags::SaveFormatTag(TTagType format, const Destination& destination) {
   // The unified values stay out of a codec object whose save would be refused.

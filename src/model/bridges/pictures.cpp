@@ -70,6 +70,7 @@ bool AppendPictures(TTags& tags, Pictures pictures) {
 
 void MergePictures(TTags& tags, TTagType format, bool holdsAny, const std::function<Pictures()>& read) {
   if (!holdsAny) return;
+  if (tags.CoverArtsSource != ttNone && tags.CoverArtsSource != format) tags.CoverArtsElsewhere = true;
   tags.DeleteAllCoverArts();
   tags.CoverArtsSource = format;
   tags.CoverArtsSkipped = !tags.ParseCoverArts;
