@@ -1,5 +1,6 @@
 // Finding a tag and reading its frames.
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -122,7 +123,9 @@ bool IsPadding(TStream& stream, int64_t offset, int64_t end) {
   if (offset < end && !stream.Holds(offset, end - offset)) return false;
   for (; offset < end; offset += kBlockSize) {
     const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
-    if (std::ranges::count(block, 0) != std::ssize(block)) return false;
+    // All bytes are zero when the first is and each equals the next, which memcmp tells fast.
+    if (!block.empty() && (block[0] != 0 || std::memcmp(block.data(), block.data() + 1, block.size() - 1) != 0))
+      return false;
   }
   return true;
 }
