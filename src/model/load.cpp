@@ -65,7 +65,7 @@ Result TTags::LoadFromFile(std::u16string_view fileName) {
       });
   }
   for (const TTagType format : kFormats) NoteLoadSource(format, {.fileName = name});
-  if (!file || file->ReadFailed()) NoteReadFailure(name);
+  if (!file || file->ReadFailed()) NoteReadFailure();
   // The WMA editor of Windows opens the file itself.
   file.reset();
   if (tryWMA) LoadCodecFromFile(ttWMA, name);
@@ -119,11 +119,8 @@ void TTags::NoteFileNameInCodecs(std::u16string_view fileName) {
 void TTags::NoteLoadSource(TTagType format, LoadSource source) { loadSources_[format - ttAPEv2] = std::move(source); }
 
 // Whatever the codecs found, the file holds more, and saving back would replace tags that nobody has seen.
-void TTags::NoteReadFailure(std::u16string_view fileName) {
-  for (const TTagType format : kFormats) {
-    NoteLoadSource(format, {.fileName = std::u16string(fileName)});
-    ReportOf(format).Stop(LoadStop::ReadFailed);
-  }
+void TTags::NoteReadFailure() {
+  for (const TTagType format : kFormats) ReportOf(format).Stop(LoadStop::ReadFailed);
 }
 
 // The input was there, but what the codecs found is not all that it holds.

@@ -175,7 +175,7 @@ class TTags {
     bool stream = false;
   };
   void NoteLoadSource(TTagType format, LoadSource source);
-  void NoteReadFailure(std::u16string_view fileName);
+  void NoteReadFailure();
 
   ItemList<TTag> tags_;
   // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
