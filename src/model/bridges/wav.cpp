@@ -147,7 +147,15 @@ void StoreTrack(TWAVTag& codec, std::u16string_view id, const TagGroup& group, s
   StoreInEveryID(codec, id, items, WithTotal(group.tags.front()->Value, total));
 }
 
+// A number that its field cannot hold ends the save before the codec object has changed, rather than be dropped.
+void RefuseNumbersThatDoNotFit(const TTags& tags) {
+  for (const TTag& tag : tags.Tags())
+    if (const BroadcastField* field = FindBroadcastField(tag.Name()); field != nullptr && !field->Accepts(tag.Value))
+      throw EStreamError("A number does not fit its broadcast field.");
+}
+
 void SaveWAVTag(TTags& tags) {
+  RefuseNumbersThatDoNotFit(tags);
   for (const TTag& tag : tags.Tags())
     if (const BroadcastField* field = FindBroadcastField(tag.Name())) StoreBroadcastField(tags.WAVTag, *field, tag);
 
