@@ -408,6 +408,31 @@ TEST(Values, AreStoredExactlyOrRefused) {
   EXPECT_EQ(ProbeTag(file, "time_reference"), "18446744073709551615");
 }
 
+TEST(WMATags, KeepEachValueOfARecordInAnAttributeOfItsOwn) {
+  constexpr QuendraTagType type = QUENDRA_TAG_WMA;
+  const TestFile file = TestFile::FromSample("song.wma");
+  const auto moods = [type](const Handle& tags) {
+    std::string shown;
+    QuendraExtTag tag{};
+    for (int32_t index = 0; Quendra_GetTagByIndexEx(tags, index, type, &tag); ++index)
+      if (Shown(tag.Name) == "WM/Mood") shown += Shown(tag.Value) + ";";
+    return shown;
+  };
+  const Handle tags(file);
+  const QuendraExtTag two{.Name = QUENDRA_TEXT("WM/Mood"), .Value = QUENDRA_TEXT("A\0B"), .ValueSize = 8};
+  EXPECT_EQ(Quendra_SetTagEx(tags, type, &two), QUENDRA_TRUE);
+  EXPECT_EQ(moods(tags), "A;B;");
+  // The values go into the attributes of the name in turn.
+  const QuendraExtTag one{.Name = QUENDRA_TEXT("wm/mood"), .Value = QUENDRA_TEXT("C\0\0"), .ValueSize = 8};
+  EXPECT_EQ(Quendra_SetTagEx(tags, type, &one), QUENDRA_TRUE);
+  EXPECT_EQ(moods(tags), "C;B;");
+  const int32_t count = Quendra_TagCount(tags, type);
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, &two), count);
+  EXPECT_EQ(Quendra_TagCount(tags, type), count + 2);
+  ASSERT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(moods(Handle(file)), "C;B;A;B;");
+}
+
 TEST(VorbisTags, RefuseNamesThatTheFormatCannotHold) {
   const TestFile file = TestFile::FromSample("song.opus");
   const Handle tags(file);

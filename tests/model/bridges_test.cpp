@@ -227,6 +227,15 @@ TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
   EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("TALB"), Noise(20));
 }
 
+TEST(ID3v2Bridge, KeepsTheBytesOfACounterThatShowsTheSameCount) {
+  for (const char* body : {"0102", "00 00 00 00 00 01 02", "01 00 00 00 00 00 00 00 00"}) {
+    const TestFile song = TestFile::FromSample("song.mp3");
+    Prepare(song, ttID3v2,
+            [&](TTags& tags) { tags.ID3v2Tag.Frames[tags.ID3v2Tag.AddFrame("PCNT")].SetBody(Hex(body)); });
+    EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("PCNT"), Hex(body)) << body;
+  }
+}
+
 TEST(OggBridge, KeepsTextThatIsNotUTF8) {
   const TestFile song = TestFile::FromSample("song.ogg");
   Prepare(song, ttOpusVorbis, [](TTags& tags) { tags.OggVorbisAndOpusTag.SetTagItem(Hex("'ALBUM=Caf' E9")); });
