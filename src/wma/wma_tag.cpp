@@ -65,7 +65,10 @@ StringList TWMATag::ReadFrameByNameAsList(std::u16string_view name) const {
 
 void TWMATag::SetTextFrameText(std::u16string_view name, std::u16string_view text) {
   const StringList values = ValuesOf(text);
-  if (values.empty()) return void(DeleteFrame(FindInAnyCase(name)));
+  if (values.empty()) {
+    DeleteFrame(FindInAnyCase(name));
+    return;
+  }
   int index = -1;
   for (const std::u16string& value : values) {
     index = FindInAnyCase(name, index + 1);

@@ -205,10 +205,10 @@ void LoadID3v2Tags(TTags& tags) {
 
 // Saving.
 
-// A count that no counter can hold, a negative one among them, ends the save rather than be written as 0.
+// A count that no counter can hold, a negative one among them, is refused.
 uint64_t CounterOf(std::u16string_view value) {
   const auto counter = FieldNumber<uint64_t>(value);
-  if (!counter) throw EStreamError("A play count does not fit a counter.");
+  if (!counter) RefuseNumber();
   return *counter;
 }
 

@@ -142,7 +142,7 @@ void RefuseNumbersThatDoNotFit(const TTags& tags) {
     const std::u16string_view value = tag.Value;
     const bool withTotal = NumberingOf(tag.Name()) != nullptr && HasTotal(value);
     for (const std::u16string_view part : {withTotal ? NumberPart(value) : value, withTotal ? TotalPart(value) : u""})
-      if (!ParseMP4Integer(part, field->bits)) throw EStreamError("A number does not fit its MP4 field.");
+      if (!ParseMP4Integer(part, field->bits)) RefuseNumber();
   }
 }
 

@@ -147,11 +147,11 @@ void StoreTrack(TWAVTag& codec, std::u16string_view id, const TagGroup& group, s
   StoreInEveryID(codec, id, items, WithTotal(group.tags.front()->Value, total));
 }
 
-// A number that its field cannot hold ends the save before the codec object has changed, rather than be dropped.
+// Looks at every broadcast number before any is stored.
 void RefuseNumbersThatDoNotFit(const TTags& tags) {
   for (const TTag& tag : tags.Tags())
     if (const BroadcastField* field = FindBroadcastField(tag.Name()); field != nullptr && !field->Accepts(tag.Value))
-      throw EStreamError("A number does not fit its broadcast field.");
+      RefuseNumber();
 }
 
 void SaveWAVTag(TTags& tags) {
