@@ -31,7 +31,7 @@ std::u16string ReadProperty(const TWAVTag& tag) {
 
 // A text that is no number stands for 0, and a number that the field cannot hold is refused. A loudness is a signed
 // 16-bit number in EBU Tech 3285, so it may be given either way: -1 is stored as 65535.
-template <class Integer, bool Signed>
+template <class Integer, bool Signed = false>
 std::optional<Integer> NumberFor(std::u16string_view text) {
   if constexpr (Signed) {
     const auto value = FieldNumber<int32_t>(text);
@@ -78,7 +78,7 @@ std::u16string ReadTimer(const TWAVTag& tag) {
 template <int Index>
 bool WriteTimer(TWAVTag& tag, std::u16string_view text) {
   const auto [usage, value] = SplitAt(text, u' ').value_or(std::pair(std::u16string_view(), text));
-  const auto number = NumberFor<uint32_t, false>(value);
+  const auto number = NumberFor<uint32_t>(value);
   return number && tag.CART.SetPostTimer(Index, {std::u16string(usage), *number});
 }
 
