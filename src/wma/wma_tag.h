@@ -50,6 +50,8 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
   // A frame that is not text is shown as its integer.
   std::u16string ReadFrameByNameAsText(std::u16string_view name) const;
   StringList ReadFrameByNameAsList(std::u16string_view name) const;
+  // The values of a text: those between zeros that are not empty.
+  static StringList ValuesOf(std::u16string_view text);
   // A text may hold several values between zeros, as ID3v2 and APEv2 keep them. An attribute holds one, so each goes
   // into an attribute of its own: the frames of that name in turn, and then new ones. The empty text deletes the
   // first frame.
@@ -113,8 +115,6 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
   bool NormalizeRatingTo255 = false;
 
  private:
-  // The values between zeros that are not empty.
-  static StringList ValuesOf(std::u16string_view text);
   int FindInAnyCase(std::u16string_view name, int from = 0) const;
   TWMATagFrame& FindOrAddInAnyCase(std::u16string_view name);
   bool IsScaledRating(const TWMATagFrame& frame) const;

@@ -308,6 +308,14 @@ TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
   EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"3/12");
 }
 
+TEST(WMABridge, GivesEachValueOfAValueThatHoldsSeveralAnAttribute) {
+  const TestFile song = TestFile::FromSample("song.wma");
+  Change(song, [](TTags& tags) { tags.SetTag(u"ARTIST", std::u16string(u"A\0B\0", 4)); });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(Listed(*tags, u"ARTIST"), "ARTIST=A; ARTIST=B");
+  EXPECT_EQ(tags->WMATag.FrameTypeCount(u"Author"), 2);
+}
+
 TEST(WMABridge, ReadsTheTrackCountedFromOneWhenItStandsAlone) {
   const struct {
     const char16_t* fromZero;
