@@ -545,9 +545,11 @@ QUENDRA_API QuendraBool Quendra_GetTagEx(QuendraHandle handle, const QuendraChar
 QUENDRA_API QuendraBool Quendra_GetTagByIndexEx(QuendraHandle handle, int32_t index, QuendraTagType tagType,
                                                 QuendraExtTag* extTag);
 
-/* These two change the tag, or add it when there is none. False for a name that ID3v1 lacks, and for a text that is
- * no value of an "Xtra" attribute's type. A null `Language` is "eng" in ID3v2; in MP4 a null `Language` or
- * `Description` leaves that child as it is, and `DataType` is stored whatever `Kind` is. */
+/* These two change the tag, or add it when there is none. False for a name that ID3v1 lacks, for a text that is
+ * no value of an "Xtra" attribute's type, for a number that the format's field cannot hold, and for a `ValueSize` that
+ * runs past readable memory. A null `Language` is "eng" in ID3v2; in MP4 a null `Language` or `Description` leaves
+ * that child as it is, and `DataType` is stored whatever `Kind` is. In WMA each value of a record that holds zeros
+ * goes into an attribute of its own. */
 QUENDRA_API QuendraBool Quendra_SetTag(QuendraHandle handle, const QuendraChar* name, const QuendraChar* text,
                                        QuendraTagType tagType);
 QUENDRA_API QuendraBool Quendra_SetTagEx(QuendraHandle handle, QuendraTagType tagType, const QuendraExtTag* extTag);

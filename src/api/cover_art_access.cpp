@@ -145,8 +145,10 @@ class MP4Pictures : public CoverArtAccess {
 
   bool Replace(int number, PictureInput& input) override {
     TMP4AtomData& value = Item().Datas[number];
+    MP4PictureTypes stored;
+    stored.Note(std::move(value.Data), value.DataType);
     value.Clear();
-    value.DataType = MP4DataTypeOf(*input.data);
+    value.DataType = stored.TypeOf(*input.data);
     value.Data = std::move(*input.data);
     return true;
   }

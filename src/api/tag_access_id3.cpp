@@ -9,17 +9,6 @@
 namespace quendra {
 namespace {
 
-// The number that a text gives a field of `Integer`: 0 for a text that is no number, and nothing for a number that the
-// field cannot hold, which is refused rather than cut to its low bits.
-template <std::integral Integer>
-std::optional<Integer> FieldNumber(std::u16string_view text) {
-  std::u16string_view digits = text.substr(std::min(text.find_first_not_of(u' '), text.size()));
-  if (digits.starts_with(u'-') || digits.starts_with(u'+')) digits.remove_prefix(1);
-  const bool isNumber =
-      !digits.empty() && std::ranges::all_of(digits, [](char16_t c) { return c >= u'0' && c <= u'9'; });
-  return isNumber ? ParseInteger<Integer>(text) : Integer{0};
-}
-
 struct ID3v1Field {
   std::u16string_view name;
   std::u16string TID3v1Tag::*text;
@@ -141,7 +130,7 @@ bool WriteFrame(TID3v2Tag& tag, FrameSelector frame, const TagInput& input) {
     case id3v2fkUserDefinedURL:
       return tag.SetUnicodeUserDefinedURLLink(frame, input.text, description);
     case id3v2fkCounter: {
-      const auto count = FieldNumber<uint32_t>(input.text);
+      const auto count = FieldNumber<uint64_t>(input.text);
       return count && tag.SetPlayCount(frame, *count);
     }
     default:

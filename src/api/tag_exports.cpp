@@ -6,7 +6,10 @@ namespace {
 
 std::u16string CopyValue(const QuendraExtTag& record) {
   if (record.Value == nullptr || record.ValueSize < 0) return {};
-  std::u16string value = CopyText(record.Value, record.ValueSize / sizeof(QuendraChar));
+  // Raises for a size that runs past the memory that can be read.
+  const size_t units = record.ValueSize / sizeof(QuendraChar);
+  Block(record.Value, units * sizeof(QuendraChar));
+  std::u16string value = CopyText(record.Value, units);
   // The getters count the terminator.
   if (value.ends_with(u'\0')) value.pop_back();
   return value;

@@ -1,22 +1,36 @@
 // The accessors of counters, ratings, identifiers, objects, ownership and audio encryption.
+#include <algorithm>
+#include <bit>
+
 #include "id3/frame_text.h"
 #include "id3/id3v2_tag.h"
 
 namespace quendra {
 namespace {
 
-uint32_t DecodeCounter(ByteView bytes) {
-  uint32_t counter = 0;
-  for (const uint8_t byte : bytes) counter = counter << 8 | byte;
+// A counter has as many bytes as it needs, and at least four. One beyond 64 bits reads as the largest that fits.
+uint64_t DecodeCounter(ByteView bytes) {
+  uint64_t counter = 0;
+  for (const uint8_t byte : bytes) {
+    if (counter > UINT64_MAX >> 8) return UINT64_MAX;
+    counter = counter << 8 | byte;
+  }
   return counter;
+}
+
+ByteWriter& EncodeCounter(ByteWriter& out, uint64_t counter) {
+  const int size = std::max(4, static_cast<int>(std::bit_width(counter) + 7) / 8);
+  for (int byte = size - 1; byte >= 0; --byte) out.U8(static_cast<uint8_t>(counter >> 8 * byte));
+  return out;
 }
 
 }  // namespace
 
-uint32_t TID3v2Tag::GetPlayCount(FrameSelector frame) const { return DecodeCounter(Body(frame)); }
+uint64_t TID3v2Tag::GetPlayCount(FrameSelector frame) const { return DecodeCounter(Body(frame)); }
 
-bool TID3v2Tag::SetPlayCount(FrameSelector frame, uint32_t playCount) {
-  return SetBody(frame, ByteWriter().U32BE(playCount).Finish());
+bool TID3v2Tag::SetPlayCount(FrameSelector frame, uint64_t playCount) {
+  ByteWriter out;
+  return SetBody(frame, EncodeCounter(out, playCount).Finish());
 }
 
 std::optional<ID3v2Popularimeter> TID3v2Tag::GetPopularimeter(FrameSelector frame) const {
@@ -31,14 +45,14 @@ ID3v2Found<ID3v2Popularimeter> TID3v2Tag::FindPopularimeter(Text email) const {
   return {index, read(index)};
 }
 
-bool TID3v2Tag::SetPopularimeter(FrameSelector frame, Text email, uint8_t rating, uint32_t playCounter) {
+bool TID3v2Tag::SetPopularimeter(FrameSelector frame, Text email, uint8_t rating, uint64_t playCounter) {
   ByteWriter out;
   out.Put(ToLatin1(email)).U8(0).U8(rating);
-  if (playCounter != 0) out.U32BE(playCounter);
+  if (playCounter != 0) EncodeCounter(out, playCounter);
   return SetBody(frame, out.Finish());
 }
 
-bool TID3v2Tag::SetPopularimeterByEmail(Text email, uint8_t rating, uint32_t playCounter) {
+bool TID3v2Tag::SetPopularimeterByEmail(Text email, uint8_t rating, uint64_t playCounter) {
   return SetPopularimeter(FoundOrAdded(FindPopularimeter(email).Index, "POPM"), email, rating, playCounter);
 }
 

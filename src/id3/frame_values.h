@@ -57,7 +57,7 @@ struct ID3v2PictureView {
 struct ID3v2Popularimeter {
   std::u16string Email;
   uint8_t Rating = 0;
-  uint32_t PlayCounter = 0;
+  uint64_t PlayCounter = 0;
 };
 
 template <class BytesOrText>

@@ -192,13 +192,14 @@ class TID3v2Tag {
   bool SetUnicodeCoverPictureFromFile(FrameSelector frame, Text description, Text fileName, Text mimeType,
                                       int32_t coverType);
 
-  // PCNT and POPM. A longer counter gives its last four bytes.
-  uint32_t GetPlayCount(FrameSelector frame) const;
-  bool SetPlayCount(FrameSelector frame, uint32_t playCount);
+  // PCNT and POPM. A counter is written in four bytes, or in as many more as it needs; one beyond 64 bits reads as
+  // UINT64_MAX.
+  uint64_t GetPlayCount(FrameSelector frame) const;
+  bool SetPlayCount(FrameSelector frame, uint64_t playCount);
   std::optional<ID3v2Popularimeter> GetPopularimeter(FrameSelector frame) const;
   ID3v2Found<ID3v2Popularimeter> FindPopularimeter(Text email) const;
-  bool SetPopularimeter(FrameSelector frame, Text email, uint8_t rating, uint32_t playCounter);
-  bool SetPopularimeterByEmail(Text email, uint8_t rating, uint32_t playCounter);
+  bool SetPopularimeter(FrameSelector frame, Text email, uint8_t rating, uint64_t playCounter);
+  bool SetPopularimeterByEmail(Text email, uint8_t rating, uint64_t playCounter);
 
   // UFID. Owners are compared without regard to ASCII case.
   ID3v2FileIdentifier<Bytes> GetUFIDBytes(FrameSelector frame) const;

@@ -14,12 +14,8 @@ constexpr int64_t kDataHeaderSize = kAtomHeaderSize + 8;
 }  // namespace
 
 std::optional<uint64_t> ParseMP4Integer(std::u16string_view text, int bits) {
-  while (text.starts_with(u' ')) text.remove_prefix(1);
-  const bool negative = text.starts_with(u'-');
-  if (negative || text.starts_with(u'+')) text.remove_prefix(1);
-  if (text.empty() || !std::ranges::all_of(text, [](char16_t c) { return c >= u'0' && c <= u'9'; })) return 0;
-  const auto value = ParseUnsigned(text);
-  if (!value || *value > UINT64_MAX >> (64 - bits) || (negative && *value != 0)) return std::nullopt;
+  const auto value = FieldNumber<uint64_t>(text);
+  if (!value || *value > UINT64_MAX >> (64 - bits)) return std::nullopt;
   return value;
 }
 

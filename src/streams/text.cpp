@@ -117,6 +117,15 @@ std::optional<int64_t> ParseInt64(std::u16string_view text) {
   return static_cast<int64_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
+std::optional<DecimalNumber> ReadDecimalNumber(std::u16string_view text) {
+  while (text.starts_with(u' ')) text.remove_prefix(1);
+  const bool negative = text.starts_with(u'-');
+  if (negative || text.starts_with(u'+')) text.remove_prefix(1);
+  if (text.empty() || !std::ranges::all_of(text, [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return std::nullopt;
+  return DecimalNumber{negative, ParseUnsigned(text)};
+}
+
 std::u16string ByteSizeText(uint64_t size) {
   if (size < 1024) return ToDecimal(size) + u" Byte";
   constexpr const char16_t* kUnits[] = {u" KB", u" MB", u" GB", u" TB", u" PB", u" EB"};

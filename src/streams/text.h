@@ -68,11 +68,25 @@ std::optional<Integer> ParseInteger(std::u16string_view text) {
   if (!value || !std::in_range<Integer>(*value)) return std::nullopt;
   return static_cast<Integer>(*value);
 }
-// The low bits of a signed or unsigned decimal number of up to 64 bits; 0 for any other text.
+// Decimal digits after optional blanks and a sign, of any length. The magnitude is nothing beyond 64 bits.
+struct DecimalNumber {
+  bool negative;
+  std::optional<uint64_t> magnitude;
+};
+std::optional<DecimalNumber> ReadDecimalNumber(std::u16string_view text);
+// The number that a text gives a field of `Integer`: 0 for a text that is no decimal number, and nothing for a number
+// that the field cannot hold, which a caller refuses rather than cut to its low bits.
 template <std::integral Integer>
-Integer LowBitsOfNumber(std::u16string_view text) {
-  const auto value = ParseInt64(text);
-  return static_cast<Integer>(value ? static_cast<uint64_t>(*value) : ParseUnsigned(text).value_or(0));
+std::optional<Integer> FieldNumber(std::u16string_view text) {
+  const auto number = ReadDecimalNumber(text);
+  if (!number) return Integer{0};
+  const auto [negative, magnitude] = *number;
+  if (!magnitude) return std::nullopt;
+  if (!negative || *magnitude == 0)
+    return std::in_range<Integer>(*magnitude) ? std::optional(static_cast<Integer>(*magnitude)) : std::nullopt;
+  if (*magnitude > uint64_t{1} << 63) return std::nullopt;
+  const auto value = static_cast<int64_t>(0 - *magnitude);
+  return std::in_range<Integer>(value) ? std::optional(static_cast<Integer>(value)) : std::nullopt;
 }
 
 // "12 Byte" or "1.50 KB", with the user's decimal separator.

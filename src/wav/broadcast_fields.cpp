@@ -1,5 +1,6 @@
 #include "wav/broadcast_fields.h"
 
+#include <limits>
 #include <type_traits>
 
 #include "streams/text.h"
@@ -28,24 +29,27 @@ std::u16string ReadProperty(const TWAVTag& tag) {
   }
 }
 
-// A text that is no number stands for 0. The 16-bit fields take the low bits, so that a negative loudness is stored
-// as EBU Tech 3285 has it; a 32-bit field refuses a number that it cannot hold.
-template <class Integer>
+// A text that is no number stands for 0, and a number that the field cannot hold is refused. A loudness is a signed
+// 16-bit number in EBU Tech 3285, so it may be given either way: -1 is stored as 65535.
+template <class Integer, bool Signed = false>
 std::optional<Integer> NumberFor(std::u16string_view text) {
-  if constexpr (sizeof(Integer) == sizeof(uint32_t)) {
-    const bool isNumber = ParseInt64(text) || ParseUnsigned(text);
-    const auto value = ParseInteger<Integer>(text);
-    if (isNumber && !value) return std::nullopt;
+  if constexpr (Signed) {
+    const auto value = FieldNumber<int32_t>(text);
+    if (!value || *value < std::numeric_limits<std::make_signed_t<Integer>>::min() ||
+        *value > std::numeric_limits<Integer>::max())
+      return std::nullopt;
+    return static_cast<Integer>(*value);
+  } else {
+    return FieldNumber<Integer>(text);
   }
-  return LowBitsOfNumber<Integer>(text);
 }
 
-template <auto Get, auto Set>
+template <auto Get, auto Set, bool Signed>
 bool WriteProperty(TWAVTag& tag, std::u16string_view text) {
   using Traits = Property<decltype(Get)>;
   auto& record = tag.*Traits::kRecord;
   if constexpr (std::is_integral_v<typename Traits::Value>) {
-    const auto value = NumberFor<typename Traits::Value>(text);
+    const auto value = NumberFor<typename Traits::Value, Signed>(text);
     if (!value) return false;
     (record.*Set)(*value);
   } else {
@@ -54,10 +58,15 @@ bool WriteProperty(TWAVTag& tag, std::u16string_view text) {
   return true;
 }
 
-template <auto Get, auto Set>
+template <auto Get, auto Set, bool Signed = false>
 constexpr BroadcastField Field(std::u16string_view name) {
   const auto record = Property<decltype(Get)>::kInBEXT ? BroadcastRecord::BEXT : BroadcastRecord::CART;
-  return {name, record, ReadProperty<Get>, WriteProperty<Get, Set>};
+  return {name, record, ReadProperty<Get>, WriteProperty<Get, Set, Signed>};
+}
+
+template <auto Get, auto Set>
+constexpr BroadcastField Loudness(std::u16string_view name) {
+  return Field<Get, Set, true>(name);
 }
 
 template <int Index>
@@ -87,11 +96,11 @@ constexpr BroadcastField kBroadcastFields[] = {
     Field<&TBEXT::TimeReference, &TBEXT::SetTimeReference>(u"BEXT TimeReference"),
     Field<&TBEXT::Version, &TBEXT::SetVersion>(u"BEXT Version"),
     Field<&TBEXT::UMID, &TBEXT::SetUMID>(u"BEXT UMID"),
-    Field<&TBEXT::LoudnessValue, &TBEXT::SetLoudnessValue>(u"BEXT LoudnessValue"),
-    Field<&TBEXT::LoudnessRange, &TBEXT::SetLoudnessRange>(u"BEXT LoudnessRange"),
-    Field<&TBEXT::MaxTruePeakLevel, &TBEXT::SetMaxTruePeakLevel>(u"BEXT MaxTruePeakLevel"),
-    Field<&TBEXT::MaxMomentaryLoudness, &TBEXT::SetMaxMomentaryLoudness>(u"BEXT MaxMomentaryLoudness"),
-    Field<&TBEXT::MaxShortTermLoudness, &TBEXT::SetMaxShortTermLoudness>(u"BEXT MaxShortTermLoudness"),
+    Loudness<&TBEXT::LoudnessValue, &TBEXT::SetLoudnessValue>(u"BEXT LoudnessValue"),
+    Loudness<&TBEXT::LoudnessRange, &TBEXT::SetLoudnessRange>(u"BEXT LoudnessRange"),
+    Loudness<&TBEXT::MaxTruePeakLevel, &TBEXT::SetMaxTruePeakLevel>(u"BEXT MaxTruePeakLevel"),
+    Loudness<&TBEXT::MaxMomentaryLoudness, &TBEXT::SetMaxMomentaryLoudness>(u"BEXT MaxMomentaryLoudness"),
+    Loudness<&TBEXT::MaxShortTermLoudness, &TBEXT::SetMaxShortTermLoudness>(u"BEXT MaxShortTermLoudness"),
     Field<&TBEXT::CodingHistory, &TBEXT::SetCodingHistory>(u"BEXT CodingHistory"),
     Field<&TCART::Version, &TCART::SetVersion>(u"CART Version"),
     Field<&TCART::Title, &TCART::SetTitle>(u"CART Title"),

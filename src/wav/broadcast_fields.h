@@ -21,6 +21,11 @@ struct BroadcastField {
   // The text that the field already shows leaves its bytes alone: they may hold more than the text tells. False,
   // with nothing stored, for a number that the field cannot hold.
   bool SetAsText(TWAVTag& tag, std::u16string_view text) const { return read(tag) == text || write(tag, text); }
+  // Whether SetAsText would store the text, which depends on the text alone.
+  bool Accepts(std::u16string_view text) const {
+    TWAVTag scratch;
+    return write(scratch, text);
+  }
   void Clear(TWAVTag& tag) const { write(tag, {}); }
 
   std::u16string_view name;

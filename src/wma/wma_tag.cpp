@@ -1,5 +1,7 @@
 #include "wma/wma_tag.h"
 
+#include <algorithm>
+
 #include "platform/user_locale.h"
 #include "streams/integers.h"
 
@@ -21,11 +23,23 @@ void TWMATag::Assign(const TWMATag& source) {
   for (const TWMATagFrame& frame : source.Frames) AddFrame(frame.Name).Assign(&frame);
 }
 
-int TWMATag::FindInAnyCase(std::u16string_view name) const {
+StringList TWMATag::ValuesOf(std::u16string_view text) {
+  StringList values;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(u'\0', start), text.size());
+    if (end > start) values.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return values;
+}
+
+int TWMATag::FindInAnyCase(std::u16string_view name, int from) const {
   const std::u16string upper = UpperCaseUnicode(name);
-  return Frames.FindIndex([&](const TWMATagFrame& frame) {
-    return frame.Name.size() == upper.size() && UpperCaseUnicode(frame.Name) == upper;
-  });
+  for (int index = std::max(from, 0); index < Count(); ++index) {
+    const std::u16string& frameName = Frames[index].Name;
+    if (frameName.size() == upper.size() && UpperCaseUnicode(frameName) == upper) return index;
+  }
+  return -1;
 }
 
 TWMATagFrame& TWMATag::FindOrAddInAnyCase(std::u16string_view name) {
@@ -50,11 +64,28 @@ StringList TWMATag::ReadFrameByNameAsList(std::u16string_view name) const {
 }
 
 void TWMATag::SetTextFrameText(std::u16string_view name, std::u16string_view text) {
-  if (text.empty()) {
+  const StringList values = ValuesOf(text);
+  if (values.empty()) {
     DeleteFrame(FindInAnyCase(name));
-  } else {
-    FindOrAddInAnyCase(name).SetAsText(text);
+    return;
   }
+  int index = -1;
+  for (const std::u16string& value : values) {
+    index = FindInAnyCase(name, index + 1);
+    if (index < 0) {
+      AddFrame(name);
+      index = Count() - 1;
+    }
+    Frames[index].SetAsText(value);
+  }
+}
+
+int TWMATag::AddTextFrame(std::u16string_view name, std::u16string_view text) {
+  const int index = Count();
+  const StringList values = ValuesOf(text);
+  if (values.empty()) AddFrame(name).SetAsText(text);
+  for (const std::u16string& value : values) AddFrame(name).SetAsText(value);
+  return index;
 }
 
 void TWMATag::SetAsInteger(std::u16string_view name, int64_t value, WMT_ATTR_DATATYPE format) {

@@ -50,8 +50,14 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
   // A frame that is not text is shown as its integer.
   std::u16string ReadFrameByNameAsText(std::u16string_view name) const;
   StringList ReadFrameByNameAsList(std::u16string_view name) const;
-  // The empty text deletes the frame.
+  // The values of a text: those between zeros that are not empty.
+  static StringList ValuesOf(std::u16string_view text);
+  // A text may hold several values between zeros, as ID3v2 and APEv2 keep them. An attribute holds one, so each goes
+  // into an attribute of its own: the frames of that name in turn, and then new ones. The empty text deletes the
+  // first frame.
   void SetTextFrameText(std::u16string_view name, std::u16string_view text);
+  // Gives the index of the first new frame.
+  int AddTextFrame(std::u16string_view name, std::u16string_view text);
   void SetAsInteger(std::u16string_view name, int64_t value, WMT_ATTR_DATATYPE format);
   void SetListFrameText(std::u16string_view name, const StringList& list);
 
@@ -109,7 +115,7 @@ class TWMATag : public NamedFrames<TWMATag, TWMATagFrame> {
   bool NormalizeRatingTo255 = false;
 
  private:
-  int FindInAnyCase(std::u16string_view name) const;
+  int FindInAnyCase(std::u16string_view name, int from = 0) const;
   TWMATagFrame& FindOrAddInAnyCase(std::u16string_view name);
   bool IsScaledRating(const TWMATagFrame& frame) const;
   WMAResult Load(std::u16string_view fileName);

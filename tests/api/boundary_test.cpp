@@ -110,6 +110,25 @@ TEST(Boundary, NullPointersAreRefusedAndNullTextsAreEmpty) {
   EXPECT_EQ(Quendra_Load(tags, nullptr, kAuto, QUENDRA_TRUE), QUENDRA_ERROR_CANNOT_OPEN);
 }
 
+TEST(Boundary, AValueSizeBeyondReadableMemoryIsRefused) {
+  const Bytes block(1 << 20, 'a');
+  const auto* unreadable = reinterpret_cast<const QuendraChar*>(uintptr_t{0x10});
+  const std::pair<const QuendraChar*, int32_t> values[] = {
+      {reinterpret_cast<const QuendraChar*>(block.data()), std::numeric_limits<int32_t>::max()}, {unreadable, 64}};
+  const Handle tags(TestFile::FromSample("song.mp3"));
+  for (QuendraTagType type = kAuto; type <= QUENDRA_TAG_MP4_XTRA; ++type) {
+    for (const auto& [value, size] : values) {
+      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(size));
+      const QuendraExtTag tag{.Name = QUENDRA_TEXT("TITLE"), .Value = value, .ValueSize = size};
+      const int32_t count = Quendra_TagCount(tags, type);
+      EXPECT_EQ(Quendra_SetTagEx(tags, type, &tag), QUENDRA_FALSE);
+      EXPECT_EQ(Quendra_AddTagEx(tags, type, &tag), -1);
+      EXPECT_EQ(Quendra_TagCount(tags, type), count);
+    }
+  }
+  EXPECT_EQ(tags.Get("TITLE"), "Old title");
+}
+
 TEST(Boundary, UnknownNumbersInRecordsAreHarmless) {
   const std::pair<const char*, QuendraTagType> cases[] = {
       {"song.mp3", QUENDRA_TAG_ID3V2}, {"song.wv", QUENDRA_TAG_APEV2},        {"song.flac", QUENDRA_TAG_FLAC},

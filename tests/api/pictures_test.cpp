@@ -173,5 +173,32 @@ TEST(UnifiedPictures, AReplacedAPEv2PictureIsSavedAnew) {
           "wvunpack -q -y -n -xx 'Cover Art (Back)=back' \"$f\" && cmp back '" + BuiltFile("samples/cover.png") + "'");
 }
 
+TEST(MP4Pictures, KeepTheirDataTypeWhenGivenTheirOwnBytes) {
+  constexpr QuendraTagType type = QUENDRA_TAG_MP4;
+  const Bytes gif = Hex("'GIF89a' 0100 0100 0000 3B"), png = Sample("cover.png");
+  const Handle tags(TestFile::FromSample("song.m4a"));
+  QuendraCoverArtData record = PictureRecord(gif);
+  ASSERT_EQ(Quendra_AddCoverArt(tags, type, &record), 0);
+  const int32_t item = Quendra_TagCount(tags, type) - 1;
+  const auto storedType = [&] {
+    QuendraTagData raw;
+    EXPECT_EQ(Quendra_GetTagData(tags, item, type, &raw), QUENDRA_TRUE);
+    return raw.DataType;
+  };
+  // A GIF picture, and one of no stated type, as other writers store them.
+  const std::pair<int32_t, ByteView> cases[] = {{12, gif}, {0, gif}, {14, png}};
+  for (const auto& [dataType, data] : cases) {
+    const QuendraTagData raw{nullptr, data.data(), std::ssize(data), dataType};
+    ASSERT_EQ(Quendra_SetTagData(tags, item, type, &raw), QUENDRA_TRUE);
+    ASSERT_EQ(Quendra_GetCoverArt(tags, type, 0, &record), QUENDRA_TRUE);
+    ASSERT_EQ(Quendra_SetCoverArt(tags, type, 0, &record), QUENDRA_TRUE);
+    EXPECT_EQ(storedType(), dataType);
+  }
+  // New bytes take the type of their format.
+  record = PictureRecord(gif);
+  ASSERT_EQ(Quendra_SetCoverArt(tags, type, 0, &record), QUENDRA_TRUE);
+  EXPECT_EQ(storedType(), 13);
+}
+
 }  // namespace
 }  // namespace quendra

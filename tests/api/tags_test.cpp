@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "api/api_support.h"
 
 namespace quendra {
@@ -208,10 +210,14 @@ TEST(ID3v2Tags, AreWrittenAndReadByTheirKind) {
     EXPECT_EQ(Listed(tags, 0, type), relabelled);
   }
   {
-    // A counter beyond 32 bits is refused, whichever frame it is meant for, and nothing is stored.
+    // A counter takes as many bytes as it needs. One beyond 64 bits is refused, whichever frame it is meant for, and
+    // nothing is stored.
     const Handle tags;
+    Quendra_AddTag(tags, Text("PCNT"), Text("4294967296"), type);
+    EXPECT_EQ(Raw(tags, 0, type), Hex("01 00 00 00 00"));
     Quendra_AddTag(tags, Text("PCNT"), Text("4294967295"), type);
-    for (const char* count : {"4294967296", "4294967297", "-1", "99999999999999999999"}) {
+    Quendra_DeleteTagByIndex(tags, 0, type);
+    for (const char* count : {"18446744073709551616", "-1", "99999999999999999999"}) {
       EXPECT_FALSE(tags.Set("PCNT", count, type)) << count;
       EXPECT_FALSE(Quendra_SetTagEx(tags, type, Input("POPM", count, QUENDRA_ID3V2_KIND_COUNTER))) << count;
       EXPECT_EQ(Quendra_AddTagEx(tags, type, Input("PCNT", count, QUENDRA_ID3V2_KIND_COUNTER)), -1) << count;
@@ -315,6 +321,116 @@ TEST(WAVTags, ReservedNamesReachTheBroadcastFields) {
   EXPECT_TRUE(Quendra_DeleteTag(saved, Text("BEXT Description"), type));
   EXPECT_EQ(saved.Get("BEXT Description", type), "");
   EXPECT_EQ(Quendra_TagCount(saved, type), 1);
+}
+
+// The bytes that follow the first occurrence of `marker` in the file, from `offset` on.
+Bytes BytesBehind(const TestFile& file, std::string_view marker, size_t offset, size_t count) {
+  const Bytes content = file.Content();
+  const auto found = std::ranges::search(content, Ascii(marker));
+  if (found.empty()) return {};
+  return Slice(content, found.begin() - content.begin() + offset, count);
+}
+
+// A number is stored in its field exactly, or refused with the file as it was: through the unified list at the save,
+// with the WAV tag type when it is set.
+TEST(Values, AreStoredExactlyOrRefused) {
+  // Where the field lies behind its marker: a frame's size, flags and body, or a chunk's body at the field's offset.
+  const struct {
+    const char* sample;
+    const char* name;
+    const char* value;
+    const char* marker;
+    size_t offset;
+    const char* stored;           // Null when the number is refused.
+    const char* shown = nullptr;  // What a load shows, when that is not the value.
+  } cases[] = {
+      {"song.mp3", "PLAYCOUNT", "4294967295", "PCNT", 4, "00000004 0000 FFFFFFFF"},
+      {"song.mp3", "PLAYCOUNT", "4294967296", "PCNT", 4, "00000005 0000 0100000000"},
+      {"song.mp3", "PLAYCOUNT", "18446744073709551615", "PCNT", 4, "00000008 0000 FFFFFFFFFFFFFFFF"},
+      {"song.mp3", "PLAYCOUNT", "many", "PCNT", 4, "00000004 0000 00000000", "0"},
+      {"song.mp3", "PLAYCOUNT", "18446744073709551616", "PCNT", 4, nullptr},
+      {"song.mp3", "PLAYCOUNT", "-1", "PCNT", 4, nullptr},
+      {"song.wav", "BEXT Version", "65535", "bext", 8 + 346, "FFFF"},
+      {"song.wav", "BEXT Version", "70000", "bext", 8 + 346, nullptr},
+      {"song.wav", "BEXT Version", "-1", "bext", 8 + 346, nullptr},
+      {"song.wav", "BEXT LoudnessValue", "-1", "bext", 8 + 412, "FFFF", "65535"},
+      {"song.wav", "BEXT LoudnessRange", "65535", "bext", 8 + 414, "FFFF"},
+      {"song.wav", "BEXT MaxTruePeakLevel", "-32768", "bext", 8 + 416, "0080", "32768"},
+      {"song.wav", "BEXT MaxTruePeakLevel", "-40000", "bext", 8 + 416, nullptr},
+      {"song.wav", "BEXT MaxMomentaryLoudness", "65536", "bext", 8 + 418, nullptr},
+      {"song.wav", "BEXT MaxShortTermLoudness", "65537", "bext", 8 + 420, nullptr},
+      {"song.wav", "BEXT TimeReference", "18446744073709551615", "bext", 8 + 338, "FFFFFFFFFFFFFFFF"},
+      {"song.wav", "BEXT TimeReference", "18446744073709551616", "bext", 8 + 338, nullptr},
+      {"song.wav", "BEXT TimeReference", "-1", "bext", 8 + 338, nullptr},
+      {"song.wav", "CART LevelReference", "4294967295", "cart", 8 + 680, "FFFFFFFF"},
+      {"song.wav", "CART LevelReference", "4294967296", "cart", 8 + 680, nullptr},
+      {"song.wav", "CART PostTimer2", "MRK 4294967296", "cart", 8 + 700, nullptr},
+  };
+  for (const auto& [sample, name, value, marker, offset, stored, shown] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + value);
+    std::vector<QuendraTagType> types = {kAuto};
+    if (std::string_view(marker) != "PCNT") types.push_back(QUENDRA_TAG_WAV);
+    for (const QuendraTagType type : types) {
+      const TestFile file = TestFile::FromSample(sample);
+      const Bytes before = file.Content();
+      const Handle tags(file);
+      // Set in the unified list, the number waits for the save; a format's tag type knows its fields at once.
+      if (type != kAuto) {
+        const std::string old = tags.Get(name, type);
+        EXPECT_EQ(tags.Set(name, value, type), stored != nullptr ? QUENDRA_TRUE : QUENDRA_FALSE);
+        if (stored == nullptr) {
+          EXPECT_EQ(tags.Get(name, type), old);
+        }
+      } else {
+        EXPECT_EQ(tags.Set(name, value, type), QUENDRA_TRUE);
+      }
+      if (stored == nullptr) {
+        if (type == kAuto) {
+          EXPECT_EQ(Quendra_Save(tags, Text(file), type), QUENDRA_ERROR_UNEXPECTED);
+        }
+        EXPECT_EQ(file.Content(), before);
+        continue;
+      }
+      const QuendraResult saved =
+          type == kAuto ? Quendra_Save(tags, Text(file), type) : Quendra_SaveEx(tags, Text(file), type);
+      ASSERT_EQ(saved, QUENDRA_OK);
+      EXPECT_EQ(BytesBehind(file, marker, offset, Hex(stored).size()), Hex(stored));
+      EXPECT_EQ(Handle(file).Get(name, type), shown != nullptr ? shown : value);
+    }
+  }
+  // What another reader makes of the widest time reference.
+  const TestFile file = TestFile::FromSample("song.wav");
+  {
+    const Handle tags(file);
+    tags.Set("BEXT TimeReference", "18446744073709551615");
+    ASSERT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
+  }
+  EXPECT_EQ(ProbeTag(file, "time_reference"), "18446744073709551615");
+}
+
+TEST(WMATags, KeepEachValueOfARecordInAnAttributeOfItsOwn) {
+  constexpr QuendraTagType type = QUENDRA_TAG_WMA;
+  const TestFile file = TestFile::FromSample("song.wma");
+  const auto moods = [type](const Handle& tags) {
+    std::string shown;
+    QuendraExtTag tag{};
+    for (int32_t index = 0; Quendra_GetTagByIndexEx(tags, index, type, &tag); ++index)
+      if (Shown(tag.Name) == "WM/Mood") shown += Shown(tag.Value) + ";";
+    return shown;
+  };
+  const Handle tags(file);
+  const QuendraExtTag two{.Name = QUENDRA_TEXT("WM/Mood"), .Value = QUENDRA_TEXT("A\0B"), .ValueSize = 8};
+  EXPECT_EQ(Quendra_SetTagEx(tags, type, &two), QUENDRA_TRUE);
+  EXPECT_EQ(moods(tags), "A;B;");
+  // The values go into the attributes of the name in turn.
+  const QuendraExtTag one{.Name = QUENDRA_TEXT("wm/mood"), .Value = QUENDRA_TEXT("C\0\0"), .ValueSize = 8};
+  EXPECT_EQ(Quendra_SetTagEx(tags, type, &one), QUENDRA_TRUE);
+  EXPECT_EQ(moods(tags), "C;B;");
+  const int32_t count = Quendra_TagCount(tags, type);
+  EXPECT_EQ(Quendra_AddTagEx(tags, type, &two), count);
+  EXPECT_EQ(Quendra_TagCount(tags, type), count + 2);
+  ASSERT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(moods(Handle(file)), "C;B;A;B;");
 }
 
 TEST(VorbisTags, RefuseNamesThatTheFormatCannotHold) {

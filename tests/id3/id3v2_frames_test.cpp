@@ -109,7 +109,9 @@ TEST_F(ID3v2Frames, ReadsPicturesInPlace) {
 }
 
 TEST_F(ID3v2Frames, ReadsNumbersAndDates) {
-  EXPECT_EQ(tag.GetPlayCount(Add("01 00 00 01 00")), 256);
+  EXPECT_EQ(tag.GetPlayCount(Add("01 00 00 01 00")), 0x100000100);
+  EXPECT_EQ(tag.GetPlayCount(Add("00 FF FF FF FF FF FF FF FF")), UINT64_MAX);
+  EXPECT_EQ(tag.GetPlayCount(Add("01 00 00 00 00 00 00 00 00")), UINT64_MAX);
   EXPECT_EQ(tag.GetSEFC(Add("01 3100 3200")), 12);
   EXPECT_EQ(tag.GetSEFC(Add("02 31")), -1);
   tag.SetSEBR(u"SEBR", std::u16string(u"~128") + DecimalSeparator() + u"5");

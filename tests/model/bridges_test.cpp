@@ -227,6 +227,15 @@ TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
   EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("TALB"), Noise(20));
 }
 
+TEST(ID3v2Bridge, KeepsTheBytesOfACounterThatShowsTheSameCount) {
+  for (const char* body : {"0102", "00 00 00 00 00 01 02", "01 00 00 00 00 00 00 00 00"}) {
+    const TestFile song = TestFile::FromSample("song.mp3");
+    Prepare(song, ttID3v2,
+            [&](TTags& tags) { tags.ID3v2Tag.Frames[tags.ID3v2Tag.AddFrame("PCNT")].SetBody(Hex(body)); });
+    EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("PCNT"), Hex(body)) << body;
+  }
+}
+
 TEST(OggBridge, KeepsTextThatIsNotUTF8) {
   const TestFile song = TestFile::FromSample("song.ogg");
   Prepare(song, ttOpusVorbis, [](TTags& tags) { tags.OggVorbisAndOpusTag.SetTagItem(Hex("'ALBUM=Caf' E9")); });
@@ -297,6 +306,14 @@ TEST(WMABridge, KeepsNumbersNumbersAndTheTotalOfTheTrack) {
   EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/SharedUserRating"), 99);
   EXPECT_EQ(tags->WMATag.ReadAsInteger(u"WM/Track"), 2);
   EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"3/12");
+}
+
+TEST(WMABridge, GivesEachValueOfAValueThatHoldsSeveralAnAttribute) {
+  const TestFile song = TestFile::FromSample("song.wma");
+  Change(song, [](TTags& tags) { tags.SetTag(u"ARTIST", std::u16string(u"A\0B\0", 4)); });
+  const auto tags = Retitled(song);
+  EXPECT_EQ(Listed(*tags, u"ARTIST"), "ARTIST=A; ARTIST=B");
+  EXPECT_EQ(tags->WMATag.FrameTypeCount(u"Author"), 2);
 }
 
 TEST(WMABridge, ReadsTheTrackCountedFromOneWhenItStandsAlone) {

@@ -34,9 +34,25 @@ TEST(Text, ParsesWholeNumbersOnly) {
   EXPECT_EQ(ParseInt64(u"-9223372036854775808"), INT64_MIN);
   for (const auto* text : {u"", u"-", u"3/12", u"1 ", u"1A", u"2147483648", u"99999999999999999999"})
     EXPECT_FALSE(ParseInteger(text));
-  EXPECT_EQ(LowBitsOfNumber<uint8_t>(u"300"), 44);
-  EXPECT_EQ(LowBitsOfNumber<uint16_t>(u"-23"), 65513);
-  EXPECT_EQ(LowBitsOfNumber<uint64_t>(u"18446744073709551615"), UINT64_MAX);
+}
+
+TEST(Text, GivesAFieldTheNumberOnlyWhenItFits) {
+  const struct {
+    std::u16string_view text;
+    std::optional<uint64_t> unsigned64;
+    std::optional<int16_t> signed16;
+  } cases[] = {{u" +18446744073709551615", UINT64_MAX, std::nullopt},
+               {u"18446744073709551616", std::nullopt, std::nullopt},
+               {u"-1", std::nullopt, -1},
+               {u"-0", 0, 0},
+               {u"-32769", std::nullopt, std::nullopt},
+               {u"1 ", 0, 0},
+               {u"x", 0, 0},
+               {u"", 0, 0}};
+  for (const auto& [text, unsigned64, signed16] : cases) {
+    EXPECT_EQ(FieldNumber<uint64_t>(text), unsigned64) << text.size();
+    EXPECT_EQ(FieldNumber<int16_t>(text), signed16) << text.size();
+  }
 }
 
 TEST(Text, ShowsByteSizesWithFourSignificantDigits) {

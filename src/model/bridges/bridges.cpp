@@ -10,6 +10,8 @@ const Bridge& BridgeOf(TTagType format) {
   return *kBridges[format - ttAPEv2];
 }
 
+void RefuseNumber() { throw EStreamError("A number does not fit its field."); }
+
 bool DeleteTagAndItems(TTags& tags, int index) {
   if (const TTag* tag = tags.Tag(index))
     for (const TTagType format : kFormats) BridgeOf(format).deleteTag(tags, *tag);

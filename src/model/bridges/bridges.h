@@ -25,6 +25,10 @@ extern const Bridge kAPEv2Bridge, kFlacBridge, kID3v1Bridge, kID3v2Bridge, kMP4B
 // For a type in kFormats.
 const Bridge& BridgeOf(TTagType format);
 
+// Ends a save at a number that its field cannot hold, which would otherwise be wrapped or written as 0. A bridge
+// calls it before it has changed the codec object.
+[[noreturn]] void RefuseNumber();
+
 // Deletes the tag and its items in every codec object, but leaves the totals that are stored with a number.
 bool DeleteTagAndItems(TTags& tags, int index);
 

@@ -205,6 +205,13 @@ void LoadID3v2Tags(TTags& tags) {
 
 // Saving.
 
+// A count that no counter can hold, a negative one among them, is refused.
+uint64_t CounterOf(std::u16string_view value) {
+  const auto counter = FieldNumber<uint64_t>(value);
+  if (!counter) RefuseNumber();
+  return *counter;
+}
+
 // Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
 class FrameStore {
  public:
@@ -217,6 +224,9 @@ class FrameStore {
     NameSet replaced;
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
     std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
+    // Before any frame has changed.
+    for (const TagGroup& group : groups)
+      if (group.key == u"PCNT") CounterOf(group.Last().Value);
     // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
     std::stable_partition(groups.begin(), groups.end(), [](const TagGroup& group) {
       return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
@@ -263,12 +273,22 @@ class FrameStore {
     } else if (kind == id3v2fkList) {
       StoreList(id, group);
     } else if (kind == id3v2fkCounter) {
-      codec_.SetPlayCount(codec_.AddFrame(id), ParseInteger<uint32_t>(last.Value).value_or(0));
+      StoreCounter(last.Value);
     } else if (const Numbering* numbering = NumberingOf(last.Name())) {
       codec_.SetUnicodeText(codec_.AddFrame(id), WithTotal(last.Value, numbering->TotalIn(tags_)));
     } else {
       codec_.SetUnicodeTextMultiple(codec_.AddFrame(id), group.DistinctValues());
     }
+  }
+
+  // A counter that still shows the value keeps its bytes, which may be more than it needs.
+  void StoreCounter(const std::u16string& value) {
+    int old = -1;
+    ForEachFrame(codec_, "PCNT", [&](int frame) { old = old < 0 ? frame : old; });
+    const int index = codec_.AddFrame("PCNT");
+    if (old >= 0 && ToDecimal(codec_.GetPlayCount(old)) == value)
+      return codec_.Frames[index].SetBody(codec_.GetBytes(old));
+    codec_.SetPlayCount(index, CounterOf(value));
   }
 
   // Reading trims the values, so a frame that we wrote and that still shows them keeps its body.

@@ -1,6 +1,5 @@
 // The MP4 bridge. An item whose value the caller left alone keeps its bytes and its data type.
 #include <algorithm>
-#include <map>
 #include <unordered_set>
 
 #include "model/bridges/bridges.h"
@@ -143,7 +142,7 @@ void RefuseNumbersThatDoNotFit(const TTags& tags) {
     const std::u16string_view value = tag.Value;
     const bool withTotal = NumberingOf(tag.Name()) != nullptr && HasTotal(value);
     for (const std::u16string_view part : {withTotal ? NumberPart(value) : value, withTotal ? TotalPart(value) : u""})
-      if (!ParseMP4Integer(part, field->bits)) throw EStreamError("A number does not fit its MP4 field.");
+      if (!ParseMP4Integer(part, field->bits)) RefuseNumber();
   }
 }
 
@@ -307,23 +306,18 @@ void StoreItems(TTags& tags) {
   codec.Atoms.DeleteIf([&](const TMP4Atom& atom) { return spare.contains(&atom); });
 }
 
-// The data types of the pictures that a save takes out, by their bytes.
-using PictureTypes = std::map<Bytes, uint32_t>;
-
-PictureTypes TakePictures(TMP4Tag& codec) {
-  PictureTypes types;
+MP4PictureTypes TakePictures(TMP4Tag& codec) {
+  MP4PictureTypes types;
   for (TMP4Atom& atom : codec.Atoms)
     if (atom.ID == kMP4CoverAtom)
-      for (TMP4AtomData& value : atom.Datas) types.emplace(std::move(value.Data), value.DataType);
+      for (TMP4AtomData& value : atom.Datas) types.Note(std::move(value.Data), value.DataType);
   codec.DeleteAllAtoms(kMP4CoverAtom);
   return types;
 }
 
-// A picture that the caller did not change keeps its type, which may be GIF or none.
-void AddPicture(TMP4Atom& atom, const TCoverArt& picture, const PictureTypes& stored) {
+void AddPicture(TMP4Atom& atom, const TCoverArt& picture, const MP4PictureTypes& stored) {
   TMP4AtomData& value = atom.AddData();
-  const auto type = stored.find(picture.Stream);
-  value.DataType = type != stored.end() ? type->second : MP4DataTypeOf(picture.Stream);
+  value.DataType = stored.TypeOf(picture.Stream);
   value.Data = picture.Stream;
 }
 
@@ -341,7 +335,7 @@ void SaveMP4Tag(TTags& tags) {
     if (found == nullptr) found = &codec.FindOrAddAtom(kMP4CoverAtom);
     return *found;
   };
-  PictureTypes stored;
+  MP4PictureTypes stored;
   StorePictures(tags, ttMP4,
                 {.read = [&] { return ReadPictures(codec); },
                  .deleteAll = [&] { stored = TakePictures(codec); },

@@ -147,7 +147,15 @@ void StoreTrack(TWAVTag& codec, std::u16string_view id, const TagGroup& group, s
   StoreInEveryID(codec, id, items, WithTotal(group.tags.front()->Value, total));
 }
 
+// Looks at every broadcast number before any is stored.
+void RefuseNumbersThatDoNotFit(const TTags& tags) {
+  for (const TTag& tag : tags.Tags())
+    if (const BroadcastField* field = FindBroadcastField(tag.Name()); field != nullptr && !field->Accepts(tag.Value))
+      RefuseNumber();
+}
+
 void SaveWAVTag(TTags& tags) {
+  RefuseNumbersThatDoNotFit(tags);
   for (const TTag& tag : tags.Tags())
     if (const BroadcastField* field = FindBroadcastField(tag.Name())) StoreBroadcastField(tags.WAVTag, *field, tag);
 

@@ -1,4 +1,7 @@
 // The WMA bridge. An attribute whose value the caller left alone keeps its bytes and its type.
+#include <algorithm>
+#include <iterator>
+
 #include "model/bridges/bridges.h"
 #include "model/bridges/groups.h"
 #include "model/bridges/merge.h"
@@ -193,6 +196,19 @@ void AddPicture(TWMATag& codec, const TCoverArt& picture) {
     RefusePicture();
 }
 
+// An attribute holds one value, so a value that holds several between zeros gives as many.
+StringList AttributeValues(const TagGroup& group) {
+  StringList values;
+  for (std::u16string& value : group.Values()) {
+    if (value.find(u'\0') == value.npos) {
+      values.push_back(std::move(value));
+    } else {
+      std::ranges::move(TWMATag::ValuesOf(value), std::back_inserter(values));
+    }
+  }
+  return values;
+}
+
 void SaveWMATag(TTags& tags) {
   TWMATag& codec = tags.WMATag;
   const auto attributeOf = [](const TTag& tag) { return std::u16string(TagNameToWMAAttribute(tag.Name())); };
@@ -203,7 +219,7 @@ void SaveWMATag(TTags& tags) {
     } else if (kDiscs.IsNumber(last.Name())) {
       StoreText(codec, group.key, WithTotal(last.Value, tags.GetTag(kDiscs.total)));
     } else {
-      StoreAttribute(codec, group.key, group.Values());
+      StoreAttribute(codec, group.key, AttributeValues(group));
     }
   }
   StorePictures(tags, ttWMA,
