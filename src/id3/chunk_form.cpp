@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "id3/id3v2_header.h"
 #include "id3/id3v2_result.h"
@@ -25,13 +26,32 @@ bool IsGarbled(const Chunk& chunk) { return !chunk.id.IsPrintable(); }
 
 }  // namespace
 
-ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect) : stream_(stream) {
+ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect, const ChunkNote& note) : stream_(stream) {
   layout_ = ReadFormLayout(stream, dialect, [&](const Chunk& chunk, const FormLayout& layout) {
+    if (note) note(chunk, layout);
+    NoteTail(chunk, layout);
     // Behind the declared end of the other forms, writers append the chunk and leave the size as it was.
     if (tag_ || (dialect == ChunkDialect::DSDIFF && chunk.offset >= layout.storedEnd)) return;
     const bool named = chunk.id == TagChunkID(dialect) || (IsWave(dialect) && chunk.id == "ID32");
     if (named && chunk.size >= 3 && IsID3v2Header(stream, chunk.body)) tag_ = chunk;
   });
+}
+
+// The chunks behind the stored end belong to the form only where the audio stands there as well.
+void ChunkForm::NoteTail(const Chunk& chunk, const FormLayout& layout) {
+  const bool audioBehindEnd = layout.audio && layout.audio->offset >= layout.storedEnd;
+  if (chunk.offset >= layout.storedEnd && !audioBehindEnd) return;
+  if (hasGivenUp_) return;
+  const TailChunk noted{chunk, IsGarbled(chunk)};
+  if (noted.isGarbled && ++garbledChunks_ == kMostGarbledHeaders) hasGivenUp_ = true;
+  if (tailLength_ == kTailLength) std::shift_left(tail_.begin(), tail_.end(), 1);
+  tail_[std::min(tailLength_, kTailLength - 1)] = noted;
+  tailLength_ = std::min(tailLength_ + 1, kTailLength);
+}
+
+bool ChunkForm::IsValid() const {
+  if (IsWave(layout_.dialect)) return HoldsItsChunks(layout_);
+  return layout_.dialect != ChunkDialect::DSDIFF || (layout_.recognised && layout_.storedEnd <= stream_.Size());
 }
 
 int64_t ChunkForm::TagSize(const Chunk& chunk) const {
@@ -102,18 +122,18 @@ bool ChunkForm::HasOpenEndedAudio() const {
   return IsGarbled(next) || !IsWhole(next);
 }
 
-// As declared, unless that leaves audio out.
+// As declared, unless that leaves out audio or a chunk that has outgrown the form.
 int64_t ChunkForm::FormEnd() const {
   const auto& audio = layout_.audio;
   const int64_t declaredEnd = layout_.storedEnd;
   if (!audio || HasOpenEndedAudio()) return declaredEnd;
-  if (audio->offset < declaredEnd) return std::max(declaredEnd, StoredEnd(*audio));
-  int64_t end = 0;
-  for (const Chunk& chunk : Chunks(stream_, layout_.dialect, audio->offset, stream_.Size())) {
-    if (chunk.offset > audio->offset && (IsGarbled(chunk) || !IsWhole(chunk))) break;
-    end = StoredEnd(chunk);
+  if (audio->offset < declaredEnd) {
+    const auto& outgrown = layout_.outgrown;
+    return outgrown ? std::max(declaredEnd, StoredEnd(*outgrown)) : declaredEnd;
   }
-  // With a size that was never filled in, nothing tells other data from more audio.
+  // The whole, named chunks from the audio on. With a size that was never filled in, nothing tells other data from
+  // more audio.
+  const int64_t end = std::min(layout_.chunksEnd, stream_.Size());
   if (end != stream_.Size()) RefuseAsCorrupt();
   return end;
 }
@@ -125,16 +145,16 @@ std::optional<Chunk> ChunkForm::ChunkBeforeNewTag() const {
   const ChunkDialect dialect = layout_.dialect;
   const int64_t lastExtent = dialect == ChunkDialect::RIFF || dialect == ChunkDialect::AIFF ? 16 : 0;
   std::optional<Chunk> previous;
-  int garbled = 0;
-  for (const Chunk& chunk : Chunks(stream_, dialect)) {
+  bool previousIsGarbled = false;
+  for (const auto& [chunk, isGarbled] : std::span(tail_).first(tailLength_)) {
     if (chunk.offset >= formEnd) break;
     if (!IsWhole(chunk)) RefuseAsCorrupt();
-    if (chunk.offset >= formEnd - lastExtent && !IsGarbled(chunk)) return previous;
+    if (chunk.offset >= formEnd - lastExtent && !isGarbled) return previous;
     previous = chunk;
-    if (IsGarbled(chunk) && ++garbled == kMostGarbledHeaders) break;
+    previousIsGarbled = isGarbled;
   }
   // A walk that ends on garbage anywhere but at the form's end has lost its way, and may be inside the audio.
-  if (previous && IsGarbled(*previous) && previous->End() != formEnd) RefuseAsCorrupt();
+  if (previous && previousIsGarbled && previous->End() != formEnd) RefuseAsCorrupt();
   return previous;
 }
 

@@ -16,13 +16,6 @@ std::optional<ChunkDialect> DialectOf(TSourceFileType container) {
   return std::nullopt;
 }
 
-bool Validate(TStream& stream, TSourceFileType container) {
-  if (container == sftWAVE) return ValidateRIFFChunks(stream);
-  if (container == sftRF64) return ValidateRF64Chunks(stream);
-  if (container == sftDSF) return ValidateDSFHeader(stream);
-  return container != sftDFF || ValidateDFFHeader(stream);
-}
-
 Splice PlanLeadingTag(TStream& stream, Bytes tag) {
   const int64_t oldSize = ReadID3v2TagExtent(stream, 0);
   // The size is wrong, so there is no telling where the audio starts.
@@ -85,11 +78,12 @@ std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType con
 }
 
 Splice PlanID3v2Save(TStream& stream, TSourceFileType container, Bytes tag) {
-  if (!Validate(stream, container)) throw ID3v2Refusal(ID3v2Result::Corrupt);
   if (const auto dialect = DialectOf(container)) {
     const ChunkForm form(stream, *dialect);
+    if (!form.IsValid()) throw ID3v2Refusal(ID3v2Result::Corrupt);
     return form.FindTag() ? form.ReplaceTag(std::move(tag)) : form.AddTag(std::move(tag));
   }
+  if (container == sftDSF && !ValidateDSFHeader(stream)) throw ID3v2Refusal(ID3v2Result::Corrupt);
   return container == sftDSF ? PlanDSFTag(stream, std::move(tag)) : PlanLeadingTag(stream, std::move(tag));
 }
 
