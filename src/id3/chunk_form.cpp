@@ -115,7 +115,7 @@ bool ChunkForm::HasOpenEndedAudio() const {
   const int64_t trailer = stream_.Size() - audio->End();
   if (trailer <= (layout_.IsDeclaredEmpty(*audio) ? 0 : kLargestUnknownTrailer)) return false;
   if (stream_.Matches(audio->End(), kAPEPreamble) || IsID3v2Header(stream_, audio->End())) return false;
-  if (trailer == kID3v1Size && HasID3v1Tag(stream_)) return false;
+  if (trailer == kID3v1Size && HasID3v1Tag(stream_, layout_)) return false;
   // A tag chunk right behind the audio ends it, even where the stream cuts the chunk short.
   if (tag_ && tag_->offset == audio->End()) return false;
   const Chunk next = ReadChunk(stream_, layout_.dialect, audio->End());

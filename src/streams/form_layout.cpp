@@ -1,5 +1,7 @@
 #include "streams/form_layout.h"
 
+#include <algorithm>
+
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 
@@ -101,6 +103,13 @@ bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end) {
   if (!fits) return false;
   splice.Overwrite(kSizeFieldOffset, ChunkSizeField(layout.dialect, size));
   return true;
+}
+
+bool FillsStream(const FormLayout& layout, TStream& stream) {
+  if (!layout.recognised) return false;
+  const auto& outgrown = layout.outgrown;
+  const int64_t end = std::max(layout.storedEnd, outgrown ? outgrown->body + outgrown->size : 0);
+  return end == stream.Size() || end + end % 2 == stream.Size();
 }
 
 bool HoldsItsChunks(const FormLayout& layout) {

@@ -56,6 +56,10 @@ std::optional<ChunkDialect> PeekFormDialect(TStream& stream);
 
 FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note = {});
 
+// Whether the form ends with the stream, its last pad byte left out or not: by its size, or behind a chunk that has
+// outgrown that size.
+bool FillsStream(const FormLayout& layout, TStream& stream);
+
 // Whether the form is a WAVE form of the layout's kind in which no chunk runs past the end of the stream. RIFF is
 // checked as far as its size says, RF64 to the end of the stream.
 bool HoldsItsChunks(const FormLayout& layout);

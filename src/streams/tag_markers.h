@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "streams/form_layout.h"
 #include "streams/stream.h"
 
 namespace quendra {
@@ -23,5 +24,7 @@ uint32_t GetLeadingID3v2Size(TStream& stream);
 // "TAG" 128 bytes before the end, unless an APE footer, a form of chunks, a DSF file or an MP4 atom ends with the
 // stream: then they are another tag's bytes, or audio.
 bool HasID3v1Tag(TStream& stream);
+// The same for a stream whose form has been walked.
+bool HasID3v1Tag(TStream& stream, const FormLayout& form);
 
 }  // namespace quendra
