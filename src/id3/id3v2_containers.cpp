@@ -41,15 +41,14 @@ ID3v2Result Resize(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
 }  // namespace
 
 TSourceFileType DetectID3v2Container(TStream& stream) {
-  // A header cut short matches no container.
-  ZeroFilledHeaderReader<16> in(stream, 0);
-  const FourCC id = in.ID();
+  // A header cut short matches no container. A form of another type is the file's container all the same, which a
+  // tag in front of it would hide.
+  const FourCC id = ZeroFilledHeaderReader<4>(stream, 0).ID();
   if (id == "RIFF") return sftWAVE;
   if (id == "RF64") return sftRF64;
   if (id == "FORM") return sftAIFF;
   if (id == "DSD ") return sftDSF;
-  in.Skip(8);  // Size.
-  return id == "FRM8" && in.ID() == "DSD " ? sftDFF : sftUnknown;
+  return PeekFormDialect(stream) == ChunkDialect::DSDIFF ? sftDFF : sftUnknown;
 }
 
 bool ValidateDFFHeader(TStream& stream) { return ChunkForm(stream, ChunkDialect::DSDIFF).IsValid(); }
