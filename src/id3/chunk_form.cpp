@@ -40,13 +40,14 @@ ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect, const ChunkNote& not
 // The chunks behind the stored end belong to the form only where the audio stands there as well.
 void ChunkForm::NoteTail(const Chunk& chunk, const FormLayout& layout) {
   const bool audioBehindEnd = layout.audio && layout.audio->offset >= layout.storedEnd;
-  if (chunk.offset >= layout.storedEnd && !audioBehindEnd) return;
-  if (hasGivenUp_) return;
-  const TailChunk noted{chunk, IsGarbled(chunk)};
-  if (noted.isGarbled && ++garbledChunks_ == kMostGarbledHeaders) hasGivenUp_ = true;
-  if (tailLength_ == kTailLength) std::shift_left(tail_.begin(), tail_.end(), 1);
-  tail_[std::min(tailLength_, kTailLength - 1)] = noted;
-  tailLength_ = std::min(tailLength_ + 1, kTailLength);
+  if (hasGivenUp_ || (chunk.offset >= layout.storedEnd && !audioBehindEnd)) return;
+  const bool isGarbled = IsGarbled(chunk);
+  if (isGarbled && ++garbledChunks_ == kMostGarbledHeaders) hasGivenUp_ = true;
+  if (tailLength_ == kTailLength) {
+    std::shift_left(tail_.begin(), tail_.end(), 1);
+    --tailLength_;
+  }
+  tail_[tailLength_++] = {chunk, isGarbled};
 }
 
 bool ChunkForm::IsValid() const {

@@ -37,6 +37,8 @@ TEST(ID3v2Containers, AddsAndResizesTheTag) {
       {"trailer", Wave(kData + kList) + Ascii("trailing bytes"), Wave(kData + kList + added) + Ascii("trailing bytes")},
       {"short last chunk", Wave(kData + RiffChunk("fact", Bytes(4))),
        Wave(kData + added + RiffChunk("fact", Bytes(4)))},
+      {"many chunks", Wave(kList + kList + kList + kData + kList + RiffChunk("fact", Bytes(4))),
+       Wave(kList + kList + kList + kData + kList + added + RiffChunk("fact", Bytes(4)))},
       {"foreign chunk", Wave(kData + foreign), Wave(kData + foreign + added)},
       {"filler", Wave(kData + Bytes(16)), Wave(kData + Bytes(16) + added)},
       {"before the audio", Wave(kList + RiffChunk("ID32", kOld) + kData),
