@@ -1,6 +1,7 @@
 #include "streams/tag_markers.h"
 
 #include "streams/byte_reader.h"
+#include "streams/form_layout.h"
 
 namespace quendra {
 namespace {

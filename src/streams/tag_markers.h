@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "streams/form_layout.h"
 #include "streams/stream.h"
 
 namespace quendra {
+
+struct FormLayout;
 
 inline constexpr int64_t kID3v1Size = 128;
 inline constexpr int64_t kID3v2HeaderSize = 10;
