@@ -59,6 +59,12 @@ int64_t ChunkForm::TagSize(const Chunk& chunk) const {
   return std::min(ReadID3v2TagExtent(stream_, chunk.body), BodyEnd(chunk) - chunk.body);
 }
 
+bool ChunkForm::IsCut(const Chunk& chunk) const {
+  if (!IsWhole(chunk)) return true;
+  const int64_t formEnd = layout_.storedEnd;
+  return chunk.offset < formEnd && chunk.body + chunk.size > formEnd && chunk.body + TagSize(chunk) <= formEnd;
+}
+
 Splice ChunkForm::AddTag(Bytes tag) const {
   if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
   if (HasOpenEndedAudio()) RefuseAsCorrupt();

@@ -25,9 +25,10 @@ class ChunkForm {
   int64_t TagSize(const Chunk& chunk) const;
   // The end of the chunk's body, or of the stream when that ends first.
   int64_t BodyEnd(const Chunk& chunk) const { return std::min(chunk.body + chunk.size, stream_.Size()); }
-  // The chunk runs past the end of the stream. One that runs past its form's end but not the stream's makes the form
-  // end behind it.
-  bool IsCut(const Chunk& chunk) const { return !IsWhole(chunk); }
+  // The chunk runs past the end of the stream, or past its form's end with bytes that its tag leaves: those may be
+  // another tag's, appended behind the form. A chunk that has outgrown the form with its tag makes the form end
+  // behind it.
+  bool IsCut(const Chunk& chunk) const;
 
   // These raise ID3v2Refusal when the change cannot be made without harm to the audio.
   Splice AddTag(Bytes tag) const;

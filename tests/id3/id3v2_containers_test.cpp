@@ -135,22 +135,26 @@ TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
   const Bytes head = Slice(tag, 0, 31);
   const Bytes tail = Slice(tag, 31);
   const auto cut = [](const Bytes& form) { return WithoutLastByte(WithoutLastByte(form)); };
+  // Behind the form and the tag, the chunk claims bytes that another writer may have appended.
+  const Bytes claiming = Patched(Wave(kData + RiffChunk("id3 ", tag + Ascii("APETAGEX"))), 4, Hex("A3000000"));
   const struct {
     const char* name;
     Bytes file, removed;
+    std::u16string_view artist = u"";
   } cases[] = {
       {"WAVE tag larger than chunk", Wave(kData + RiffChunk("id3 ", head) + tail), Wave(kData + tail)},
       {"AIFF tag larger than chunk", Aiff(kSound + AiffChunk("ID3 ", head) + tail), Aiff(kSound + tail)},
       {"WAVE chunk past the file", cut(Wave(kData + RiffChunk("id3 ", tag))), Wave(kData)},
       {"AIFF chunk past the file", cut(Aiff(kSound + AiffChunk("ID3 ", tag))), Aiff(kSound)},
       {"WAVE chunk past the file and the form", cut(Wave(kData) + RiffChunk("id3 ", tag)), Wave(kData)},
+      {"WAVE chunk past the form and its tag", claiming, Wave(kData), u"Artist"},
   };
-  for (const auto& [name, file, removed] : cases) {
+  for (const auto& [name, file, removed, artist] : cases) {
     TID3v2Tag id3;
     EXPECT_EQ(Load(id3, file), ID3v2Result::Ok) << name;
     EXPECT_EQ(id3.Report.Why(), LoadStop::Damaged) << name;
     EXPECT_EQ(id3.GetUnicodeText("TIT2"), u"O") << name;
-    EXPECT_EQ(id3.GetUnicodeText("TPE1"), u"") << name;
+    EXPECT_EQ(id3.GetUnicodeText("TPE1"), artist) << name;
 
     const TestFile song(std::string(name).starts_with("AIFF") ? "song.aif" : "song.wav", file);
     TTags tags;
