@@ -85,6 +85,7 @@ size_t AtomRunsPastList(Bytes& bytes) {
   return WriteBE(bytes, atom, list + ReadBE(bytes, list) - atom + 8);
 }
 
+// The handler of the "meta" atom that holds the items.
 size_t HandlerRunsPastMeta(Bytes& bytes) {
   const size_t meta = Find(bytes, "meta") - 4;
   const size_t handler = meta + Find(Slice(bytes, meta), "hdlr") - 4;
