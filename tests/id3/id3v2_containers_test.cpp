@@ -137,6 +137,10 @@ TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
   const auto cut = [](const Bytes& form) { return WithoutLastByte(WithoutLastByte(form)); };
   // Behind the form and the tag, the chunk claims bytes that another writer may have appended.
   const Bytes claiming = Patched(Wave(kData + RiffChunk("id3 ", tag + Ascii("APETAGEX"))), 4, Hex("A3000000"));
+  const auto rf64 = [](const Bytes& chunks, uint64_t riffSize) {
+    const Bytes numbers = ByteWriter().U64LE(riffSize).U64LE(101).U64LE(25).U32LE(0).Finish();
+    return Hex("'RF64' FFFFFFFF 'WAVE'") + RiffChunk("ds64", numbers) + chunks;
+  };
   const struct {
     const char* name;
     Bytes file, removed;
@@ -147,6 +151,8 @@ TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
       {"WAVE chunk past the file", cut(Wave(kData + RiffChunk("id3 ", tag))), Wave(kData)},
       {"AIFF chunk past the file", cut(Aiff(kSound + AiffChunk("ID3 ", tag))), Aiff(kSound)},
       {"WAVE chunk past the file and the form", cut(Wave(kData) + RiffChunk("id3 ", tag)), Wave(kData)},
+      {"RF64 chunk past the file", cut(rf64(kData + RiffChunk("id3 ", tag), 4 + 36 + 110 + 50)),
+       rf64(kData, 4 + 36 + 110)},
       {"WAVE chunk past the form and its tag", claiming, Wave(kData), u"Artist"},
   };
   for (const auto& [name, file, removed, artist] : cases) {
