@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "id3/id3v2_header.h"
 #include "id3/id3v2_result.h"
@@ -25,8 +26,10 @@ bool IsGarbled(const Chunk& chunk) { return !chunk.id.IsPrintable(); }
 
 }  // namespace
 
-ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect) : stream_(stream) {
+ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect, const ChunkNote& note) : stream_(stream) {
   layout_ = ReadFormLayout(stream, dialect, [&](const Chunk& chunk, const FormLayout& layout) {
+    if (note) note(chunk, layout);
+    NoteTail(chunk, layout);
     // Behind the declared end of the other forms, writers append the chunk and leave the size as it was.
     if (tag_ || (dialect == ChunkDialect::DSDIFF && chunk.offset >= layout.storedEnd)) return;
     const bool named = chunk.id == TagChunkID(dialect) || (IsWave(dialect) && chunk.id == "ID32");
@@ -34,13 +37,32 @@ ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect) : stream_(stream) {
   });
 }
 
+// The chunks behind the stored end belong to the form only where the audio stands there as well.
+void ChunkForm::NoteTail(const Chunk& chunk, const FormLayout& layout) {
+  const bool audioBehindEnd = layout.audio && layout.audio->offset >= layout.storedEnd;
+  if (hasGivenUp_ || (chunk.offset >= layout.storedEnd && !audioBehindEnd)) return;
+  const bool isGarbled = IsGarbled(chunk);
+  if (isGarbled && ++garbledChunks_ == kMostGarbledHeaders) hasGivenUp_ = true;
+  if (tailLength_ == kTailLength) {
+    std::shift_left(tail_.begin(), tail_.end(), 1);
+    --tailLength_;
+  }
+  tail_[tailLength_++] = {chunk, isGarbled};
+}
+
+bool ChunkForm::IsValid() const {
+  if (IsWave(layout_.dialect)) return HoldsItsChunks(layout_);
+  return layout_.dialect != ChunkDialect::DSDIFF || (layout_.recognised && layout_.storedEnd <= stream_.Size());
+}
+
 int64_t ChunkForm::TagSize(const Chunk& chunk) const {
   return std::min(ReadID3v2TagExtent(stream_, chunk.body), BodyEnd(chunk) - chunk.body);
 }
 
 bool ChunkForm::IsCut(const Chunk& chunk) const {
+  if (!IsWhole(chunk)) return true;
   const int64_t formEnd = layout_.storedEnd;
-  return !IsWhole(chunk) || (chunk.offset < formEnd && chunk.body + chunk.size > formEnd);
+  return chunk.offset < formEnd && chunk.body + chunk.size > formEnd && chunk.body + TagSize(chunk) <= formEnd;
 }
 
 Splice ChunkForm::AddTag(Bytes tag) const {
@@ -64,15 +86,23 @@ Splice ChunkForm::ReplaceTag(Bytes tag) const {
 }
 
 Splice ChunkForm::RemoveTag() const {
-  const Chunk chunk = RequireTag();
-  return Exchange(chunk.offset, StoredEnd(chunk), {});
+  const Chunk chunk = FoundTag();
+  if (IsWhole(chunk)) return Exchange(chunk.offset, StoredEnd(chunk), {});
+  // A chunk that runs past the end of the stream takes the rest of it, and the form ends where the chunk began.
+  return Exchange(chunk.offset, stream_.Size(), {}, stream_.Size());
+}
+
+Chunk ChunkForm::FoundTag() const {
+  if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
+  if (!tag_) throw ID3v2Refusal(ID3v2Result::NoTag);
+  return *tag_;
 }
 
 Chunk ChunkForm::RequireTag() const {
-  if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
-  if (!tag_) throw ID3v2Refusal(ID3v2Result::NoTag);
-  if (!IsWhole(*tag_)) RefuseAsCorrupt();
-  return *tag_;
+  const Chunk chunk = FoundTag();
+  // Where the chunk would end is unknown, and so what a new one leaves of what follows.
+  if (!IsWhole(chunk)) RefuseAsCorrupt();
+  return chunk;
 }
 
 // The last chunk of a form may lack its pad byte; what follows the form then must not be taken for it.
@@ -92,23 +122,25 @@ bool ChunkForm::HasOpenEndedAudio() const {
   const int64_t trailer = stream_.Size() - audio->End();
   if (trailer <= (layout_.IsDeclaredEmpty(*audio) ? 0 : kLargestUnknownTrailer)) return false;
   if (stream_.Matches(audio->End(), kAPEPreamble) || IsID3v2Header(stream_, audio->End())) return false;
-  if (trailer == kID3v1Size && HasID3v1Tag(stream_)) return false;
+  if (trailer == kID3v1Size && HasID3v1Tag(stream_, layout_)) return false;
+  // A tag chunk right behind the audio ends it, even where the stream cuts the chunk short.
+  if (tag_ && tag_->offset == audio->End()) return false;
   const Chunk next = ReadChunk(stream_, layout_.dialect, audio->End());
   return IsGarbled(next) || !IsWhole(next);
 }
 
-// As declared, unless that leaves audio out.
+// As declared, unless that leaves out audio or a chunk that has outgrown the form.
 int64_t ChunkForm::FormEnd() const {
   const auto& audio = layout_.audio;
   const int64_t declaredEnd = layout_.storedEnd;
   if (!audio || HasOpenEndedAudio()) return declaredEnd;
-  if (audio->offset < declaredEnd) return std::max(declaredEnd, StoredEnd(*audio));
-  int64_t end = 0;
-  for (const Chunk& chunk : Chunks(stream_, layout_.dialect, audio->offset, stream_.Size())) {
-    if (chunk.offset > audio->offset && (IsGarbled(chunk) || !IsWhole(chunk))) break;
-    end = StoredEnd(chunk);
+  if (audio->offset < declaredEnd) {
+    const auto& outgrown = layout_.outgrown;
+    return outgrown ? std::max(declaredEnd, StoredEnd(*outgrown)) : declaredEnd;
   }
-  // With a size that was never filled in, nothing tells other data from more audio.
+  // The whole, named chunks from the audio on. With a size that was never filled in, nothing tells other data from
+  // more audio.
+  const int64_t end = std::min(layout_.chunksEnd, stream_.Size());
   if (end != stream_.Size()) RefuseAsCorrupt();
   return end;
 }
@@ -120,16 +152,16 @@ std::optional<Chunk> ChunkForm::ChunkBeforeNewTag() const {
   const ChunkDialect dialect = layout_.dialect;
   const int64_t lastExtent = dialect == ChunkDialect::RIFF || dialect == ChunkDialect::AIFF ? 16 : 0;
   std::optional<Chunk> previous;
-  int garbled = 0;
-  for (const Chunk& chunk : Chunks(stream_, dialect)) {
+  bool previousIsGarbled = false;
+  for (const auto& [chunk, isGarbled] : std::span(tail_).first(tailLength_)) {
     if (chunk.offset >= formEnd) break;
     if (!IsWhole(chunk)) RefuseAsCorrupt();
-    if (chunk.offset >= formEnd - lastExtent && !IsGarbled(chunk)) return previous;
+    if (chunk.offset >= formEnd - lastExtent && !isGarbled) return previous;
     previous = chunk;
-    if (IsGarbled(chunk) && ++garbled == kMostGarbledHeaders) break;
+    previousIsGarbled = isGarbled;
   }
   // A walk that ends on garbage anywhere but at the form's end has lost its way, and may be inside the audio.
-  if (previous && IsGarbled(*previous) && previous->End() != formEnd) RefuseAsCorrupt();
+  if (previous && previousIsGarbled && previous->End() != formEnd) RefuseAsCorrupt();
   return previous;
 }
 
@@ -143,14 +175,14 @@ Bytes ChunkForm::BuildTagChunk(FourCC id, Bytes tag) const {
   return BuildChunk(layout_.dialect, id, tag);
 }
 
-Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes) const {
+Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes, std::optional<int64_t> formEnd) const {
   Splice splice;
   const bool openEnded = HasOpenEndedAudio();
   const int64_t declaredEnd = layout_.storedEnd;
   // A size that stands for "unknown" goes on doing so.
   const bool sizeUnknown =
       openEnded && (declaredEnd < to || declaredEnd - ChunkHeaderSize(layout_.dialect) == kLargest32BitSize);
-  if (!sizeUnknown) SetEnd(splice, std::max(FormEnd(), to) + std::ssize(bytes) - (to - from));
+  if (!sizeUnknown) SetEnd(splice, std::max(formEnd.value_or(FormEnd()), to) + std::ssize(bytes) - (to - from));
   if (layout_.audio && !openEnded) splice.AudioEndsAt(layout_.audio->body + layout_.audio->size);
   splice.Replace(from, to - from, std::move(bytes));
   return splice;

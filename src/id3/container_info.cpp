@@ -7,8 +7,8 @@
 #include "streams/byte_reader.h"
 #include "streams/extended80.h"
 #include "streams/file_stream.h"
-#include "streams/form_layout.h"
 #include "streams/tag_markers.h"
+#include "streams/tail_stream.h"
 #include "streams/text.h"
 
 namespace quendra {
@@ -105,26 +105,39 @@ bool ReadDFFChunk(TStream& stream, const Chunk& chunk, TDFFInfo& info) {
   return true;
 }
 
-// The form, and the first chunk in it that describes the audio.
-std::pair<FormLayout, std::optional<Chunk>> ReadFormat(TStream& stream, ChunkDialect dialect, FourCC formatID) {
-  std::optional<Chunk> format;
-  FormLayout layout = ReadFormLayout(stream, dialect, [&](const Chunk& chunk, const FormLayout&) {
-    if (!format && chunk.id == formatID) format = chunk;
-  });
-  return {std::move(layout), format};
+// Reads nothing more after the chunks that the walk has met so far have been read.
+void TakeDFFChunk(TStream& stream, const Chunk& chunk, ContainerChunks& chunks) {
+  if (chunks.dffChunksLeft > 0 && (!ReadDFFChunk(stream, chunk, chunks.dff) || --chunks.dffChunksLeft == 0))
+    chunks.dffChunksLeft = 0;
+}
+
+ContainerChunks WalkForm(TStream& stream, ChunkDialect dialect) {
+  ContainerChunks chunks;
+  ReadFormLayout(stream, dialect, chunks.Note(stream));
+  return chunks;
 }
 
 }  // namespace
 
+ChunkNote ContainerChunks::Note(TStream& stream) {
+  return [this, &stream](const Chunk& chunk, const FormLayout& layout) {
+    ds64 = layout.ds64;
+    audio = layout.audio;
+    if (layout.dialect == ChunkDialect::DSDIFF) return TakeDFFChunk(stream, chunk, *this);
+    if (!format && chunk.id == (layout.dialect == ChunkDialect::AIFF ? "COMM" : "fmt ")) format = chunk;
+  };
+}
+
 ID3v2WAVAttributes ReadWAVFormat(TStream& stream) {
-  const bool isRF64 = stream.Matches(0, "RF64");
-  const auto [form, format] = ReadFormat(stream, isRF64 ? ChunkDialect::RF64 : ChunkDialect::RIFF, "fmt ");
+  return ReadWAVFormat(stream, WalkForm(stream, stream.Matches(0, "RF64") ? ChunkDialect::RF64 : ChunkDialect::RIFF));
+}
+
+ID3v2WAVAttributes ReadWAVFormat(TStream& stream, const ContainerChunks& chunks) {
   ID3v2WAVAttributes wave;
-  if (!form.recognised) return wave;
-  if (format) wave.Format = ReadWaveFmt(stream, *format);
-  if (isRF64) {
-    wave.SampleCount = ReadDs64(stream).value_or(Ds64()).sampleCount;
-  } else if (const auto& data = form.audio; data && wave.Format.BlockAlign != 0) {
+  if (chunks.format) wave.Format = ReadWaveFmt(stream, *chunks.format);
+  if (chunks.ds64) {
+    wave.SampleCount = chunks.ds64->sampleCount;
+  } else if (const auto& data = chunks.audio; data && wave.Format.BlockAlign != 0) {
     wave.SampleCount = data->size / wave.Format.BlockAlign;
   }
   wave.PlayTime = Quotient(wave.SampleCount, wave.Format.SamplesPerSec);
@@ -132,13 +145,14 @@ ID3v2WAVAttributes ReadWAVFormat(TStream& stream) {
   return wave;
 }
 
-ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream) {
-  const auto [form, common] = ReadFormat(stream, ChunkDialect::AIFF, "COMM");
+ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream) { return ReadAIFFInfo(stream, WalkForm(stream, ChunkDialect::AIFF)); }
+
+ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream, const ContainerChunks& chunks) {
   ID3v2AIFFAttributes aiff;
-  if (common) aiff.Format = ReadCommonChunk(stream, *common);
+  if (chunks.format) aiff.Format = ReadCommonChunk(stream, *chunks.format);
   const double playTime = Quotient(aiff.Format.SampleFrames, aiff.Format.SampleRate);
   aiff.PlayTime = std::isfinite(playTime) ? playTime : 0;
-  aiff.BitRate = Truncate<int32_t>(KilobitsPerSecond(form.audio.value_or(Chunk()).size, aiff.PlayTime) + 0.5);
+  aiff.BitRate = Truncate<int32_t>(KilobitsPerSecond(chunks.audio.value_or(Chunk()).size, aiff.PlayTime) + 0.5);
   return aiff;
 }
 
@@ -171,11 +185,10 @@ bool TDFFInfo::LoadFromFile(std::u16string_view fileName) {
 
 bool TDFFInfo::LoadFromStream(TStream& stream) {
   ResetData();
-  const Chunk form = ReadChunk(stream, ChunkDialect::DSDIFF, ReadID3v2TagSize(stream, 0));
-  if (form.id != "FRM8" || !stream.Matches(form.body, "DSD ")) return false;
-  int left = 8;
-  for (const Chunk& chunk : Chunks(stream, ChunkDialect::DSDIFF, form.body + sizeof(FourCC), stream.Size()))
-    if (!ReadDFFChunk(stream, chunk, *this) || --left == 0) break;
+  stream.SetPosition(ReadID3v2TagSize(stream, 0));
+  TailStream form(stream);
+  if (PeekFormDialect(form) != ChunkDialect::DSDIFF) return false;
+  *this = WalkForm(form, ChunkDialect::DSDIFF).dff;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "streams/form_layout.h"
 #include "streams/wave_format.h"
 
 namespace quendra {
@@ -19,7 +20,11 @@ struct ID3v2WAVAttributes {
   int32_t BitRate = 0;
 };
 
+struct ContainerChunks;
+
+// These walk the form, unless they are given what a walk found.
 ID3v2WAVAttributes ReadWAVFormat(TStream& stream);
+ID3v2WAVAttributes ReadWAVFormat(TStream& stream, const ContainerChunks& chunks);
 
 struct TAIFFInformation {
   uint16_t Channels = 0;
@@ -38,6 +43,7 @@ struct ID3v2AIFFAttributes {
 };
 
 ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream);
+ID3v2AIFFAttributes ReadAIFFInfo(TStream& stream, const ContainerChunks& chunks);
 
 enum TDSFChannelType : int32_t {
   dsfctUnknown,
@@ -90,6 +96,21 @@ struct TDFFInfo {
   uint16_t DSTFramesRate = 0;
   // Compressed to uncompressed size.
   double Ratio = 0;
+};
+
+// What the attributes of a WAVE, RF64, AIFF or DSDIFF form are read from, gathered by a walk that serves the tag as
+// well. It must stay where it is while the walk lasts.
+struct ContainerChunks {
+  // For ReadFormLayout.
+  ChunkNote Note(TStream& stream);
+
+  // "fmt " or "COMM".
+  std::optional<Chunk> format;
+  std::optional<Chunk> audio;
+  std::optional<Ds64> ds64;
+  // DSDIFF has its attributes read as the walk goes, up to the first chunk that it does not know.
+  TDFFInfo dff;
+  int dffChunksLeft = 8;
 };
 
 }  // namespace quendra

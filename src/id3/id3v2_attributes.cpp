@@ -32,23 +32,24 @@ void TID3v2Tag::ReadMPEGAttributes(TStream& stream) {
   BitRate = static_cast<int32_t>(MPEGInfo.BitRate);
 }
 
-void TID3v2Tag::ReadContainerAttributes(TStream& stream) {
+void TID3v2Tag::ReadContainerAttributes(TStream& stream, const ContainerChunks& chunks) {
   if (sourceFileType_ == sftAIFF) {
-    const ID3v2AIFFAttributes aiff = ReadAIFFInfo(stream);
+    const ID3v2AIFFAttributes aiff = ReadAIFFInfo(stream, chunks);
     AIFFInfo = aiff.Format;
     playTime_ = aiff.PlayTime;
     BitRate = aiff.BitRate;
   } else if (sourceFileType_ == sftDSF) {
     ReadDSFInfo(stream);
   } else if (sourceFileType_ == sftDFF) {
-    DFFInfo.LoadFromStream(stream);
+    DFFInfo = chunks.dff;
   } else {
-    ReadWAVInfo(stream);
+    TakeWAVInfo(ReadWAVFormat(stream, chunks));
   }
 }
 
-void TID3v2Tag::ReadWAVInfo(TStream& stream) {
-  const ID3v2WAVAttributes wave = ReadWAVFormat(stream);
+void TID3v2Tag::ReadWAVInfo(TStream& stream) { TakeWAVInfo(ReadWAVFormat(stream)); }
+
+void TID3v2Tag::TakeWAVInfo(const ID3v2WAVAttributes& wave) {
   WAVInfo = wave.Format;
   sampleCount_ = wave.SampleCount;
   playTime_ = wave.PlayTime;

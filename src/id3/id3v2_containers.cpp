@@ -16,13 +16,6 @@ std::optional<ChunkDialect> DialectOf(TSourceFileType container) {
   return std::nullopt;
 }
 
-bool Validate(TStream& stream, TSourceFileType container) {
-  if (container == sftWAVE) return ValidateRIFFChunks(stream);
-  if (container == sftRF64) return ValidateRF64Chunks(stream);
-  if (container == sftDSF) return ValidateDSFHeader(stream);
-  return container != sftDFF || ValidateDFFHeader(stream);
-}
-
 Splice PlanLeadingTag(TStream& stream, Bytes tag) {
   const int64_t oldSize = ReadID3v2TagExtent(stream, 0);
   // The size is wrong, so there is no telling where the audio starts.
@@ -48,31 +41,28 @@ ID3v2Result Resize(SaveTarget& target, ChunkDialect dialect, Bytes tag) {
 }  // namespace
 
 TSourceFileType DetectID3v2Container(TStream& stream) {
-  // A header cut short matches no container.
-  ZeroFilledHeaderReader<16> in(stream, 0);
-  const FourCC id = in.ID();
+  // A header cut short matches no container. A form of another type is the file's container all the same, which a
+  // tag in front of it would hide.
+  const FourCC id = ZeroFilledHeaderReader<4>(stream, 0).ID();
   if (id == "RIFF") return sftWAVE;
   if (id == "RF64") return sftRF64;
   if (id == "FORM") return sftAIFF;
   if (id == "DSD ") return sftDSF;
-  in.Skip(8);  // Size.
-  return id == "FRM8" && in.ID() == "DSD " ? sftDFF : sftUnknown;
+  return PeekFormDialect(stream) == ChunkDialect::DSDIFF ? sftDFF : sftUnknown;
 }
 
-bool ValidateDFFHeader(TStream& stream) {
-  const Chunk form = ReadChunk(stream, ChunkDialect::DSDIFF, 0);
-  return form.id == "FRM8" && stream.Holds(form.body, form.size);
-}
+bool ValidateDFFHeader(TStream& stream) { return ChunkForm(stream, ChunkDialect::DSDIFF).IsValid(); }
 
 std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding) const {
   if (isCut || size < newSize || size - newSize > largestPadding) return std::nullopt;
   return size - newSize;
 }
 
-std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType container) {
+ID3v2Location::ID3v2Location(TStream& stream, TSourceFileType container, const ChunkNote& note)
+    : stream_(stream), container_(container) {
   ID3v2TagSpace space;
   if (const auto dialect = DialectOf(container)) {
-    const ChunkForm form(stream, *dialect);
+    const ChunkForm& form = form_.emplace(stream, *dialect, note);
     if (const auto chunk = form.FindTag())
       space = {chunk->body, form.TagSize(*chunk), form.BodyEnd(*chunk), form.IsCut(*chunk)};
   } else if (container == sftDSF) {
@@ -81,23 +71,24 @@ std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType con
   } else {
     space = {0, ReadID3v2TagExtent(stream, 0), stream.Size()};
   }
-  return space.size > 0 ? std::optional(space) : std::nullopt;
+  if (space.size > 0) space_ = space;
 }
 
-Splice PlanID3v2Save(TStream& stream, TSourceFileType container, Bytes tag) {
-  if (!Validate(stream, container)) throw ID3v2Refusal(ID3v2Result::Corrupt);
-  if (const auto dialect = DialectOf(container)) {
-    const ChunkForm form(stream, *dialect);
-    return form.FindTag() ? form.ReplaceTag(std::move(tag)) : form.AddTag(std::move(tag));
+Splice ID3v2Location::PlanSave(Bytes tag) const {
+  if (form_) {
+    if (!form_->IsValid()) throw ID3v2Refusal(ID3v2Result::Corrupt);
+    return form_->FindTag() ? form_->ReplaceTag(std::move(tag)) : form_->AddTag(std::move(tag));
   }
-  return container == sftDSF ? PlanDSFTag(stream, std::move(tag)) : PlanLeadingTag(stream, std::move(tag));
+  if (container_ != sftDSF) return PlanLeadingTag(stream_, std::move(tag));
+  if (!ValidateDSFHeader(stream_)) throw ID3v2Refusal(ID3v2Result::Corrupt);
+  return PlanDSFTag(stream_, std::move(tag));
 }
 
-Splice PlanID3v2Removal(TStream& stream, TSourceFileType container) {
-  if (DetectID3v2Container(stream) != container) throw ID3v2Refusal(ID3v2Result::WrongContainer);
-  if (const auto dialect = DialectOf(container)) return ChunkForm(stream, *dialect).RemoveTag();
-  if (!LocateID3v2Tag(stream, container)) throw ID3v2Refusal(ID3v2Result::NoTag);
-  return container == sftDSF ? PlanDSFTag(stream, {}) : PlanLeadingTag(stream, {});
+Splice ID3v2Location::PlanRemoval() const {
+  if (DetectID3v2Container(stream_) != container_) throw ID3v2Refusal(ID3v2Result::WrongContainer);
+  if (form_) return form_->RemoveTag();
+  if (!space_) throw ID3v2Refusal(ID3v2Result::NoTag);
+  return container_ == sftDSF ? PlanDSFTag(stream_, {}) : PlanLeadingTag(stream_, {});
 }
 
 ID3v2Result AddWAVID3Chunk(SaveTarget& target, Bytes tag) { return Add(target, ChunkDialect::RIFF, std::move(tag)); }

@@ -24,14 +24,31 @@ struct ID3v2TagSpace {
   int64_t size = 0;
   // Where what holds the tag ends: its chunk's body, or the stream when that ends first.
   int64_t end = 0;
-  // The chunk runs past its form or the stream: bytes that it claims are not there.
+  // The chunk runs past the end of the stream: bytes that it claims are not there.
   bool isCut = false;
 };
 
-std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType container);
-// The change that puts a complete tag in place of the old one, or adds it. These raise ID3v2Refusal.
-Splice PlanID3v2Save(TStream& stream, TSourceFileType container, Bytes tag);
-Splice PlanID3v2Removal(TStream& stream, TSourceFileType container);
+// Where the tag of a file of one kind stands, as one reading of the file finds it, for the load, the save and the
+// removal alike. A form of chunks is walked once, when this is made; `note` sees every chunk of that walk.
+class ID3v2Location {
+ public:
+  ID3v2Location(TStream& stream, TSourceFileType container, const ChunkNote& note = {});
+
+  const std::optional<ID3v2TagSpace>& Space() const { return space_; }
+  // The change that puts a complete tag in place of the old one, or adds it. These raise ID3v2Refusal.
+  Splice PlanSave(Bytes tag) const;
+  Splice PlanRemoval() const;
+
+ private:
+  TStream& stream_;
+  TSourceFileType container_;
+  std::optional<ChunkForm> form_;
+  std::optional<ID3v2TagSpace> space_;
+};
+
+inline std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType container) {
+  return ID3v2Location(stream, container).Space();
+}
 
 // The same, container by container.
 

@@ -178,7 +178,8 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
   MaybeBuffered source(stream, buffered);
   fileSize_ = source->Size();
-  const auto space = LocateTag(*source, source->Position());
+  ContainerChunks chunks;
+  const auto space = LocateTag(*source, source->Position(), chunks);
   const ID3v2Result result = space ? LoadTagFromStream(*source, space->offset, space->end) : ID3v2Result::NoTag;
   if (result == ID3v2Result::Ok && space->isCut) Report.Stop(LoadStop::Damaged);
   wasUnsynchronised_ = Unsynchronised;
@@ -187,7 +188,7 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   if (sourceFileType_ == sftUnknown) {
     ReadMPEGAttributes(*source);
   } else if (ParseAudioAttributes) {
-    ReadContainerAttributes(*source);
+    ReadContainerAttributes(*source, chunks);
   }
   return result;
 } catch (const std::bad_alloc&) {
@@ -198,12 +199,12 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   return ID3v2Result::Unexpected;
 }
 
-// A tag that stands alone may take the rest of the stream.
-std::optional<ID3v2TagSpace> TID3v2Tag::LocateTag(TStream& stream, int64_t start) {
+// A tag that stands alone may take the rest of the stream. The walk of a form also gathers its attributes' chunks.
+std::optional<ID3v2TagSpace> TID3v2Tag::LocateTag(TStream& stream, int64_t start, ContainerChunks& chunks) {
   const auto alone = [&](int64_t offset) { return ID3v2TagSpace{.offset = offset, .end = stream.Size()}; };
   if (IsID3v2Header(stream, start)) return alone(start);
   if (start == 0) sourceFileType_ = DetectID3v2Container(stream);
-  if (sourceFileType_ != sftUnknown) return LocateID3v2Tag(stream, sourceFileType_);
+  if (sourceFileType_ != sftUnknown) return ID3v2Location(stream, sourceFileType_, chunks.Note(stream)).Space();
   const auto found = SearchID3v2Header(stream, start, BeginningSearchLength);
   return found ? std::optional(alone(*found)) : std::nullopt;
 }

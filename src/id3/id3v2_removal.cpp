@@ -20,7 +20,7 @@ constexpr SaveCodes<ID3v2Result> kLeadingTagCodes{.open = ID3v2Result::WriteFail
 void Remove(SaveTarget& target, TSourceFileType container) {
   TBufferedStream source(target.Source());
   RequireKnownTagEnd(source, container);
-  target.Apply(PlanID3v2Removal(source, container));
+  target.Apply(ID3v2Location(source, container).PlanRemoval());
 }
 
 ID3v2Result RemoveFromFile(std::u16string_view fileName, TSourceFileType container) {

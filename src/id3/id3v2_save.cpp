@@ -34,8 +34,8 @@ Bytes BuildTag(TID3v2Tag& tag, const ID3v2OutgoingFrames& frames, uint32_t paddi
   return out.Zeros(padding).Finish();
 }
 
-std::optional<uint32_t> PaddingInPlace(TStream& stream, TSourceFileType container, int64_t size, uint32_t largest) {
-  const auto space = LocateID3v2Tag(stream, container);
+std::optional<uint32_t> PaddingInPlace(const ID3v2Location& location, int64_t size, uint32_t largest) {
+  const auto& space = location.Space();
   return space ? space->PaddingFor(size, largest) : std::nullopt;
 }
 
@@ -74,7 +74,7 @@ uint32_t TID3v2Tag::CalculateTagCRC32() const {
 }
 
 std::optional<uint32_t> TID3v2Tag::CheckExistingTagSpace(TStream& stream) const {
-  return PaddingInPlace(stream, DetectID3v2Container(stream), CalculateTagSize(0), PaddingToWrite);
+  return PaddingInPlace(ID3v2Location(stream, DetectID3v2Container(stream)), CalculateTagSize(0), PaddingToWrite);
 }
 
 void TID3v2Tag::EncodeSize() { CodedSize = CodeSize(CalculateTagSize(PaddingSize)); }
@@ -152,9 +152,10 @@ void TID3v2Tag::Save(SaveTarget& target, bool buffered) {
   const TSourceFileType container = DetectID3v2Container(*source);
   RequireKnownTagEnd(*source, container);
   const uint32_t fullPadding = container == sftDSF || container == sftDFF ? 0 : PaddingToWrite;
-  const uint32_t padding = PaddingInPlace(*source, container, size, fullPadding).value_or(fullPadding);
+  const ID3v2Location location(*source, container);
+  const uint32_t padding = PaddingInPlace(location, size, fullPadding).value_or(fullPadding);
   if (container != sftUnknown) target.SetSiblingName(SiblingName::TmpExtension);
-  target.Apply(PlanID3v2Save(*source, container, BuildTag(*this, frames, padding)));
+  target.Apply(location.PlanSave(BuildTag(*this, frames, padding)));
 }
 
 }  // namespace quendra

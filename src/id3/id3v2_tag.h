@@ -306,13 +306,14 @@ class TID3v2Tag {
   }
 
   void DecodeFlags();
-  std::optional<ID3v2TagSpace> LocateTag(TStream& stream, int64_t start);
+  std::optional<ID3v2TagSpace> LocateTag(TStream& stream, int64_t start, ContainerChunks& chunks);
   void LoadUnsynchronisedFrames(TStream& stream, int64_t end);
   int64_t LoadExtendedHeader(TStream& stream, int64_t offset, int64_t end);
   void LoadFrames(TStream& stream, int64_t offset, int64_t end, bool unsynchronised);
   void ConvertPICToAPIC(int index);
 
-  void ReadContainerAttributes(TStream& stream);
+  void ReadContainerAttributes(TStream& stream, const ContainerChunks& chunks);
+  void TakeWAVInfo(const ID3v2WAVAttributes& wave);
   void ReadMPEGAttributes(TStream& stream);
   double EstimatePlayTime() const;
 

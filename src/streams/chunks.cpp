@@ -6,21 +6,6 @@
 #include "streams/byte_writer.h"
 
 namespace quendra {
-namespace {
-
-bool IsWaveForm(TStream& stream, std::string_view marker) {
-  return stream.Matches(0, marker) && stream.Matches(8, "WAVE");
-}
-
-bool ChunksEndInside(TStream& stream, ChunkDialect dialect, int64_t formEnd) {
-  for (const Chunk& chunk : Chunks(stream, dialect)) {
-    if (chunk.offset >= formEnd) break;
-    if (chunk.End() > stream.Size()) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Chunk ReadChunk(TStream& stream, ChunkDialect dialect, int64_t offset) {
   // A header cut short reads as a chunk that runs past the end, or as no chunk, which every walk stops at.
@@ -69,16 +54,6 @@ std::optional<Ds64> ReadDs64(TStream& stream) {
   HeaderReader<kNumbersSize> in(stream, chunk.body);
   if (!in.Whole()) return std::nullopt;
   return Ds64{chunk, BoundedSize(in.U64LE()), BoundedSize(in.U64LE()), BoundedSize(in.U64LE())};
-}
-
-bool ValidateRIFFChunks(TStream& stream) {
-  const Chunk form = ReadChunk(stream, ChunkDialect::RIFF, 0);
-  return IsWaveForm(stream, "RIFF") && ChunksEndInside(stream, ChunkDialect::RIFF, form.body + form.size);
-}
-
-bool ValidateRF64Chunks(TStream& stream) {
-  return IsWaveForm(stream, "RF64") && ReadChunk(stream, ChunkDialect::RF64, 0).size == kSizeInDs64 &&
-         ChunksEndInside(stream, ChunkDialect::RF64, stream.Size());
 }
 
 }  // namespace quendra

@@ -97,9 +97,4 @@ struct Ds64 {
 // Nothing when the first chunk is another one, or too short for the three numbers, or cut short by the stream.
 std::optional<Ds64> ReadDs64(TStream& stream);
 
-// Whether the stream is a WAVE form of that kind in which no chunk runs past the end. RIFF is checked as far as its
-// size says, RF64 to the end of the stream.
-bool ValidateRIFFChunks(TStream& stream);
-bool ValidateRF64Chunks(TStream& stream);
-
 }  // namespace quendra

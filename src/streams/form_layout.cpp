@@ -1,5 +1,7 @@
 #include "streams/form_layout.h"
 
+#include <algorithm>
+
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 
@@ -7,15 +9,6 @@ namespace quendra {
 namespace {
 
 constexpr int64_t kSizeFieldOffset = sizeof(FourCC);
-
-bool HasAudioFormHeader(TStream& stream, ChunkDialect dialect) {
-  const Chunk form = ReadChunk(stream, dialect, 0);
-  // A form type cut short matches none.
-  const FourCC type = ZeroFilledHeaderReader<4>(stream, form.body).ID();
-  if (dialect == ChunkDialect::AIFF) return form.id == "FORM" && (type == "AIFF" || type == "AIFC");
-  if (dialect == ChunkDialect::DSDIFF) return form.id == "FRM8" && type == "DSD ";
-  return form.id == (dialect == ChunkDialect::RIFF ? "RIFF" : "RF64") && type == "WAVE";
-}
 
 void TakeIntoForm(TStream& stream, const Chunk& chunk, FormLayout& layout) {
   layout.chunksEnd = chunk.End();
@@ -39,10 +32,14 @@ int64_t WalkChunks(TStream& stream, FormLayout& layout, const ChunkNote& note) {
     const bool isAudio = layout.IsAudio(chunk.id);
     if (isAudio && !audio) layout.audio = chunk;
     if (note) note(chunk, layout);
+    if (chunk.End() > stream.Size()) layout.overrun = chunk;
     if (!stream.Holds(chunk.body, chunk.size)) {
       if (!mayBeNoChunk || (isAudio && !behindForm)) layout.broken = chunk;
       break;
     }
+    // Its pad byte counts, which a form that ends with the body leaves out.
+    const bool outgrowsForm = chunk.offset < layout.storedEnd && chunk.End() > layout.storedEnd;
+    if (outgrowsForm && !layout.outgrown) layout.outgrown = chunk;
     if (!behindForm) TakeIntoForm(stream, chunk, layout);
     reached = chunk.End();
   }
@@ -62,13 +59,28 @@ bool FormLayout::IsDeclaredEmpty(const Chunk& chunk) const {
   return chunk.size <= (dialect == ChunkDialect::AIFF ? 8 : 0);
 }
 
+std::optional<ChunkDialect> PeekFormDialect(TStream& stream) {
+  // A header cut short matches no form.
+  ZeroFilledHeaderReader<16> in(stream, 0);
+  const FourCC marker = in.ID();
+  in.Skip(sizeof(uint32_t));
+  const FourCC type = in.ID();
+  if (marker == "RIFF" && type == "WAVE") return ChunkDialect::RIFF;
+  if (marker == "RF64" && type == "WAVE") return ChunkDialect::RF64;
+  if (marker == "FORM" && (type == "AIFF" || type == "AIFC")) return ChunkDialect::AIFF;
+  // DSDIFF has a 64-bit size.
+  if (marker == "FRM8" && in.ID() == "DSD ") return ChunkDialect::DSDIFF;
+  return std::nullopt;
+}
+
 FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note) {
   FormLayout layout;
   layout.dialect = dialect;
-  layout.recognised = HasAudioFormHeader(stream, dialect);
+  layout.recognised = PeekFormDialect(stream) == dialect;
   if (!layout.recognised) return layout;
   if (dialect == ChunkDialect::RF64) layout.ds64 = ReadDs64(stream);
   const Chunk form = ReadChunk(stream, dialect, 0);
+  layout.sizeInDs64 = dialect == ChunkDialect::RF64 && form.size == kSizeInDs64;
   layout.storedEnd = form.body + (layout.ds64 ? layout.ds64->riffSize : form.size);
   const int64_t reached = WalkChunks(stream, layout, note);
   // Without its numbers, an RF64 form has no sizes; zeros would be wrong ones.
@@ -92,5 +104,22 @@ bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end) {
   splice.Overwrite(kSizeFieldOffset, ChunkSizeField(layout.dialect, size));
   return true;
 }
+
+bool FillsStream(const FormLayout& layout, TStream& stream) {
+  if (!layout.recognised) return false;
+  const auto& outgrown = layout.outgrown;
+  const int64_t end = std::max(layout.storedEnd, outgrown ? outgrown->body + outgrown->size : 0);
+  return end == stream.Size() || end + end % 2 == stream.Size();
+}
+
+bool HoldsItsChunks(const FormLayout& layout) {
+  if (!layout.recognised) return false;
+  if (layout.dialect == ChunkDialect::RIFF) return !layout.overrun || layout.overrun->offset >= layout.storedEnd;
+  return layout.dialect == ChunkDialect::RF64 && layout.sizeInDs64 && !layout.overrun;
+}
+
+bool ValidateRIFFChunks(TStream& stream) { return HoldsItsChunks(ReadFormLayout(stream, ChunkDialect::RIFF)); }
+
+bool ValidateRF64Chunks(TStream& stream) { return HoldsItsChunks(ReadFormLayout(stream, ChunkDialect::RF64)); }
 
 }  // namespace quendra

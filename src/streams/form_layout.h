@@ -25,8 +25,12 @@ struct FormLayout {
   // The header is that of the dialect, with an audio form type. Any other stream has no chunks.
   bool recognised = false;
   std::optional<Ds64> ds64;
+  // RF64: the header's size field leaves the size to "ds64".
+  bool sizeInDs64 = false;
   // The end of the form by its size field, which writers leave at 0, at its largest value or out of date.
   int64_t storedEnd = 0;
+  // The whole chunk that runs from inside the form past that end: its writer let it grow and left the size.
+  std::optional<Chunk> outgrown;
   // The first audio chunk.
   std::optional<Chunk> audio;
   // The end of its last chunk with a whole body. A missing pad byte puts this behind the end of the stream.
@@ -34,6 +38,8 @@ struct FormLayout {
   // The chunk of the form whose size cannot be true, mostly because the stream ends inside it; in RF64 also a
   // "ds64" without its numbers.
   std::optional<Chunk> broken;
+  // The first chunk of the walk that runs past the end of the stream, be it only by its pad byte. It ends the walk.
+  std::optional<Chunk> overrun;
   // A pad byte in the form is not zero: its writer may not have padded at all.
   bool hasForeignPadByte = false;
   // The audio chunk is empty or was not reached, and bytes follow that are no chunks. They may be the audio.
@@ -44,7 +50,22 @@ struct FormLayout {
 // its own, so that a form of millions of chunks costs no more memory than one of three.
 using ChunkNote = std::function<void(const Chunk& chunk, const FormLayout& layout)>;
 
+// The dialect of the audio form that the stream starts with: RIFF or RF64 of type "WAVE", AIFF of type "AIFF" or
+// "AIFC", DSDIFF of type "DSD ". Nothing for any other stream, a header cut short included.
+std::optional<ChunkDialect> PeekFormDialect(TStream& stream);
+
 FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note = {});
+
+// Whether the form ends with the stream, its last pad byte left out or not: by its size, or behind a chunk that has
+// outgrown that size.
+bool FillsStream(const FormLayout& layout, TStream& stream);
+
+// Whether the form is a WAVE form of the layout's kind in which no chunk runs past the end of the stream. RIFF is
+// checked as far as its size says, RF64 to the end of the stream.
+bool HoldsItsChunks(const FormLayout& layout);
+// The same, with a walk of their own.
+bool ValidateRIFFChunks(TStream& stream);
+bool ValidateRF64Chunks(TStream& stream);
 
 // Adds the edit that makes the form end at `end`. False when the dialect has no field that can say so.
 bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end);

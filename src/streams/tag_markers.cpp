@@ -1,7 +1,7 @@
 #include "streams/tag_markers.h"
 
 #include "streams/byte_reader.h"
-#include "streams/chunks.h"
+#include "streams/form_layout.h"
 
 namespace quendra {
 namespace {
@@ -18,20 +18,16 @@ bool AtomsFillStream(TStream& stream) {
   return true;
 }
 
+bool HasID3v1Marker(TStream& stream) {
+  return stream.Matches(stream.Size() - kID3v1Size, "TAG") &&
+         !stream.Matches(stream.Size() - kAPEFooterSize, kAPEPreamble);
+}
+
 // Whether the stream is a container whose own sizes account for its last byte.
 bool ContainerFillsStream(TStream& stream) {
-  const auto formFills = [&](ChunkDialect dialect) {
-    const Chunk form = ReadChunk(stream, dialect, 0);
-    const auto ds64 = dialect == ChunkDialect::RF64 ? ReadDs64(stream) : std::nullopt;
-    const int64_t end = form.body + (ds64 ? ds64->riffSize : form.size);
-    return end == stream.Size() || end + end % 2 == stream.Size();
-  };
+  if (const auto dialect = PeekFormDialect(stream)) return FillsStream(ReadFormLayout(stream, *dialect), stream);
   ZeroFilledHeaderReader<20> in(stream, 0);
   const FourCC marker = in.ID();
-  if (marker == "RIFF") return formFills(ChunkDialect::RIFF);
-  if (marker == "RF64") return formFills(ChunkDialect::RF64);
-  if (marker == "FORM") return formFills(ChunkDialect::AIFF);
-  if (marker == "FRM8") return formFills(ChunkDialect::DSDIFF);
   if (in.ID() == "ftyp") return AtomsFillStream(stream);
   in.Skip(4);  // The rest of the size of a DSF header.
   return marker == "DSD " && in.U64LE() == static_cast<uint64_t>(stream.Size());
@@ -53,9 +49,10 @@ uint32_t GetLeadingID3v2Size(TStream& stream) {
   return stream.Holds(0, size) ? size : 0;
 }
 
-bool HasID3v1Tag(TStream& stream) {
-  return stream.Matches(stream.Size() - kID3v1Size, "TAG") &&
-         !stream.Matches(stream.Size() - kAPEFooterSize, kAPEPreamble) && !ContainerFillsStream(stream);
+bool HasID3v1Tag(TStream& stream) { return HasID3v1Marker(stream) && !ContainerFillsStream(stream); }
+
+bool HasID3v1Tag(TStream& stream, const FormLayout& form) {
+  return HasID3v1Marker(stream) && !FillsStream(form, stream);
 }
 
 }  // namespace quendra

@@ -8,6 +8,8 @@
 
 namespace quendra {
 
+struct FormLayout;
+
 inline constexpr int64_t kID3v1Size = 128;
 inline constexpr int64_t kID3v2HeaderSize = 10;
 // A header has this size too.
@@ -23,5 +25,7 @@ uint32_t GetLeadingID3v2Size(TStream& stream);
 // "TAG" 128 bytes before the end, unless an APE footer, a form of chunks, a DSF file or an MP4 atom ends with the
 // stream: then they are another tag's bytes, or audio.
 bool HasID3v1Tag(TStream& stream);
+// The same for a stream whose form has been walked.
+bool HasID3v1Tag(TStream& stream, const FormLayout& form);
 
 }  // namespace quendra

@@ -3,8 +3,8 @@
 #include "streams/buffered_stream.h"
 #include "streams/integers.h"
 #include "streams/limits.h"
+#include "streams/tail_stream.h"
 #include "wav/wav_tag.h"
-#include "wav/wave_form_stream.h"
 #include "wav/wave_layout.h"
 
 namespace quendra {
@@ -41,7 +41,7 @@ WAVResult TWAVTag::LoadFromFile(std::u16string_view fileName) {
 WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   Clear();
   fileSize_ = stream.Size();
-  WaveFormStream form(stream);
+  TailStream form(stream);
   const auto dialect = PeekWaveDialect(form);
   if (!dialect) return WAVResult::NotSupported;
 

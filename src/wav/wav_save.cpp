@@ -42,8 +42,7 @@ std::optional<WaveLayout> ReadIntactLayout(TStream& source) {
   if (layout.broken || layout.chunksEnd > stream.Size() || layout.hasTooManyTagChunks) return std::nullopt;
   // A walk that has lost its way before the audio may have taken some of it for a tag chunk.
   if (!layout.audio && layout.mayHideAudio && layout.chunksEnd != layout.storedEnd) return std::nullopt;
-  const bool valid = *dialect == kRIFF ? ValidateRIFFChunks(stream) : layout.ds64 && ValidateRF64Chunks(stream);
-  if (!valid) return std::nullopt;
+  if (!HoldsItsChunks(layout) || (layout.dialect == ChunkDialect::RF64 && !layout.ds64)) return std::nullopt;
   return layout;
 }
 

@@ -63,14 +63,8 @@ const Chunk* WaveLayout::FindTagChunk(FourCC id) const {
 }
 
 std::optional<ChunkDialect> PeekWaveDialect(TStream& stream) {
-  // A header cut short is no WAVE form.
-  ZeroFilledHeaderReader<12> in(stream, 0);
-  const FourCC marker = in.ID();
-  in.Skip(sizeof(uint32_t));
-  if (in.ID() != "WAVE") return std::nullopt;
-  if (marker == "RIFF") return ChunkDialect::RIFF;
-  if (marker == "RF64") return ChunkDialect::RF64;
-  return std::nullopt;
+  const auto dialect = PeekFormDialect(stream);
+  return dialect == ChunkDialect::RIFF || dialect == ChunkDialect::RF64 ? dialect : std::nullopt;
 }
 
 WaveLayout ReadWaveLayout(TStream& stream, ChunkDialect dialect) {

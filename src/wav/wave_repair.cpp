@@ -5,8 +5,8 @@
 #include "streams/buffered_stream.h"
 #include "streams/byte_writer.h"
 #include "streams/save_target.h"
+#include "streams/tail_stream.h"
 #include "streams/wave_format.h"
-#include "wav/wave_form_stream.h"
 #include "wav/wave_layout.h"
 
 namespace quendra {
@@ -71,7 +71,7 @@ TFixWAVEResult Repair(SaveTarget& target) {
 }  // namespace
 
 TFixWAVEResult FixWAVEStream(TStream& stream) {
-  WaveFormStream form(stream);
+  TailStream form(stream);
   SaveTarget target(form);
   return Repair(target);
 }

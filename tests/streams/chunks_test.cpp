@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "streams/form_layout.h"
 #include "streams/wave_format.h"
 #include "support/bytes.h"
 #include "support/files.h"

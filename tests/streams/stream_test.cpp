@@ -5,6 +5,7 @@
 #include "streams/buffered_stream.h"
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
+#include "streams/chunks.h"
 #include "streams/tag_markers.h"
 #include "support/bytes.h"
 
@@ -103,6 +104,18 @@ TEST(TagMarkers, AreNotMistaken) {
   EXPECT_TRUE(HasID3v1Tag(id3v1));
   EXPECT_TRUE(apeOf131Bytes.Matches(apeOf131Bytes.Size() - 128, "TAG"));
   EXPECT_FALSE(HasID3v1Tag(apeOf131Bytes));
+
+  // A WAVE form whose last chunk ends with such bytes, inside its size or beyond, as after a writer let it grow.
+  const Bytes chunk = BuildChunk(ChunkDialect::RIFF, "id3 ", Ascii("ID3") + Bytes(7) + Ascii("TAG") + Bytes(125));
+  const Bytes form = BuildChunk(ChunkDialect::RIFF, "RIFF", Ascii("WAVE") + chunk);
+  TMemoryStream wave(form);
+  EXPECT_FALSE(HasID3v1Tag(wave));
+  wave.WriteAt(4, Hex("10000000"));
+  EXPECT_FALSE(HasID3v1Tag(wave));
+  TMemoryStream trailing(
+      BuildChunk(ChunkDialect::RIFF, "RIFF", Ascii("WAVE") + BuildChunk(ChunkDialect::RIFF, "abcd", Bytes(4))) +
+      Ascii("TAG") + Bytes(125));
+  EXPECT_TRUE(HasID3v1Tag(trailing));
 }
 
 }  // namespace

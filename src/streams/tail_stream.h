@@ -1,4 +1,4 @@
-// A view for a WAVE form that does not start at the beginning of its stream.
+// A view of a stream from its position on, for a form that does not start at the beginning of its stream.
 #pragma once
 
 #include <algorithm>
@@ -8,9 +8,9 @@
 namespace quendra {
 
 // The part of another stream from that one's position on. It leaves that position alone.
-class WaveFormStream : public TStream {
+class TailStream : public TStream {
  public:
-  explicit WaveFormStream(TStream& stream) : stream_(stream), start_(stream.Position()) {}
+  explicit TailStream(TStream& stream) : stream_(stream), start_(stream.Position()) {}
 
   int64_t Size() const override { return std::max<int64_t>(stream_.Size() - start_, 0); }
   void SetSize(int64_t size) override {
