@@ -2,6 +2,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/bridges/groups.h"
 #include "model/bridges/merge.h"
@@ -59,21 +60,22 @@ auto ItemsByShownValue(const TTags& tags, const Codec& codec) {
 template <class Codec, class Predicate>
 void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
-  const int oldCount = codec.Count();
   auto oldItems = ItemsByShownValue(tags, codec);
+  ItemRewrite rewrite(codec.Frames);
 
-  NameSet names;
+  std::unordered_set<std::u16string_view, NameHash, NameEqual> names;
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
-    if (std::vector<int>& old = oldItems[NameAndValue(tag.Name(), tag.Value)]; !old.empty()) {
-      codec.Frames.Add(codec.Frames[old.back()]).Name = tag.Name();
-      old.pop_back();
+    if (const auto old = oldItems.find(NameAndValue(tag.Name(), tag.Value));
+        old != oldItems.end() && !old->second.empty()) {
+      rewrite.Take(old->second.back()).Name = tag.Name();
+      old->second.pop_back();
     } else {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
   }
-  DeleteAmongFirst(codec.Frames, oldCount, [&](const auto& frame) {
+  rewrite.Finish([&](const auto& frame) {
     return names.contains(frame.Name) || (names.contains(kTracks.number) && IsTrackWithTotal(frame));
   });
 }

@@ -22,6 +22,8 @@ StringList TagGroup::DistinctValues() const {
 std::vector<TagGroup> GroupTags(const TTags& tags, const std::function<std::u16string(const TTag&)>& keyOf,
                                 GroupOrder order) {
   std::vector<TagGroup> groups;
+  // Most tags are groups of their own, and a vector that grows would hold them twice for a moment.
+  groups.reserve(tags.Count());
   NameMap<size_t> places;
   for (const TTag& tag : tags.Tags()) {
     std::u16string key = keyOf(tag);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <unordered_set>
 
 #include "id3/frame_text.h"
 #include "model/bridges/bridges.h"
@@ -208,13 +209,13 @@ void LoadID3v2Tags(TTags& tags) {
 // Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
 class FrameStore {
  public:
-  explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), oldCount_(codec_.FrameCount()) {
+  explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), rewrite_(codec_.Frames) {
     ForEachFrame(codec_, "TXXX", [&](int index) { oldTexts_[DescriptionOf(codec_.Frames[index])] = index; });
     ForEachFrame(codec_, "WXXX", [&](int index) { oldURLs_[DescriptionOf(codec_.Frames[index])].push_back(index); });
   }
 
   void StoreAll() {
-    NameSet replaced;
+    std::unordered_set<std::u16string_view, NameHash, NameEqual> replaced;
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
     std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
     // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
@@ -225,7 +226,7 @@ class FrameStore {
       Store(TFrameID(group.key), group);
       replaced.insert(group.key);
     }
-    DeleteAmongFirst(codec_.Frames, oldCount_, [&](const TID3v2Frame& frame) {
+    rewrite_.Finish([&](const TID3v2Frame& frame) {
       return IsReadable(frame) && frame.ID != "WXXX" && replaced.contains(KeyOf(frame));
     });
   }
@@ -271,16 +272,25 @@ class FrameStore {
     }
   }
 
-  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body.
+  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body. The old frame of the
+  // description, which the new one replaces, becomes the new one, so that a tag of many such frames is not held twice.
   void StoreUserText(const std::u16string& name, const StringList& values) {
-    const int index = codec_.AddFrame("TXXX");
     const auto old = oldTexts_.find(name);
-    if (old != oldTexts_.end() && IsUTF16(codec_.Frames[old->second])) {
-      const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(old->second);
-      if (shown.Description == name && shown.Values == values)
-        return codec_.Frames[index].SetBody(codec_.GetBytes(old->second));
+    if (old == oldTexts_.end() || !IsReadable(codec_.Frames[old->second])) {
+      codec_.SetUnicodeUserDefinedTextInformationMultiple(codec_.AddFrame("TXXX"), name, values);
+      return;
     }
-    codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+    const int index = old->second;
+    const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(index);
+    const bool keepsBody = IsUTF16(codec_.Frames[index]) && shown.Description == name && shown.Values == values;
+    TID3v2Frame& frame = rewrite_.Take(index);
+    Bytes body = std::move(frame.Stream);
+    frame = TID3v2Frame(&codec_, "TXXX");
+    if (keepsBody) {
+      frame.SetBody(std::move(body));
+    } else {
+      codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+    }
   }
 
   static bool IsUTF16(const TID3v2Frame& frame) {
@@ -332,7 +342,7 @@ class FrameStore {
 
   const TTags& tags_;
   TID3v2Tag& codec_;
-  int oldCount_;
+  ItemRewrite<TID3v2Frame> rewrite_;
   NameMap<int> oldTexts_;
   std::map<std::u16string, std::deque<int>> oldURLs_;
 };
