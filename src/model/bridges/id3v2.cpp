@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "id3/frame_text.h"
 #include "model/bridges/bridges.h"
@@ -210,7 +212,10 @@ void LoadID3v2Tags(TTags& tags) {
 class FrameStore {
  public:
   explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), rewrite_(codec_.Frames) {
-    ForEachFrame(codec_, "TXXX", [&](int index) { oldTexts_[DescriptionOf(codec_.Frames[index])] = index; });
+    ForEachFrame(codec_, "TXXX", [&](int index) {
+      oldTexts_.push_back({NameHash()(DescriptionOf(codec_.Frames[index])), index});
+    });
+    std::ranges::sort(oldTexts_);
     ForEachFrame(codec_, "WXXX", [&](int index) { oldURLs_[DescriptionOf(codec_.Frames[index])].push_back(index); });
   }
 
@@ -243,7 +248,7 @@ class FrameStore {
 
   // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
   std::u16string KeyOf(const TTag& tag) const {
-    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && oldTexts_.contains(tag.Name())) ||
+    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && OldText(tag.Name())) ||
                                (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description()));
     const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
     if (!id.empty() && !fromUserFrame) return std::u16string(id);
@@ -275,12 +280,12 @@ class FrameStore {
   // Reading trims the values, so a frame that we wrote and that still shows them keeps its body. The old frame of the
   // description, which the new one replaces, becomes the new one, so that a tag of many such frames is not held twice.
   void StoreUserText(const std::u16string& name, const StringList& values) {
-    const auto old = oldTexts_.find(name);
-    if (old == oldTexts_.end() || !IsReadable(codec_.Frames[old->second])) {
+    const auto old = OldText(name);
+    if (!old || !IsReadable(codec_.Frames[*old])) {
       codec_.SetUnicodeUserDefinedTextInformationMultiple(codec_.AddFrame("TXXX"), name, values);
       return;
     }
-    const int index = old->second;
+    const int index = *old;
     const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(index);
     const bool keepsBody = IsUTF16(codec_.Frames[index]) && shown.Description == name && shown.Values == values;
     TID3v2Frame& frame = rewrite_.Take(index);
@@ -291,6 +296,16 @@ class FrameStore {
     } else {
       codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
     }
+  }
+
+  // The last TXXX frame of the description.
+  std::optional<int> OldText(std::u16string_view description) const {
+    const auto [first, last] =
+        std::ranges::equal_range(oldTexts_, NameHash()(description), {}, &std::pair<size_t, int>::first);
+    std::optional<int> found;
+    for (const auto& [hash, index] : std::ranges::subrange(first, last))
+      if (SameText(DescriptionOf(codec_.Frames[index]), description)) found = index;
+    return found;
   }
 
   static bool IsUTF16(const TID3v2Frame& frame) {
@@ -343,7 +358,8 @@ class FrameStore {
   const TTags& tags_;
   TID3v2Tag& codec_;
   ItemRewrite<TID3v2Frame> rewrite_;
-  NameMap<int> oldTexts_;
+  // Of the TXXX frames, by the hash of their descriptions: strings would cost as much as the frames themselves.
+  std::vector<std::pair<size_t, int>> oldTexts_;
   std::map<std::u16string, std::deque<int>> oldURLs_;
 };
 
