@@ -97,7 +97,7 @@ void StoreSeveralValues(const TTags& tags, TAPEv2Tag& codec, const std::function
       codec.AddFrame(name).SetValues(values);
     }
   }
-  rewrite.Finish([&](const TAPEv2Frame& frame) { return oldItems.contains(frame.Name); });
+  rewrite.Finish([&](const TAPEv2Frame& frame, int) { return oldItems.contains(frame.Name); });
 }
 
 void DeleteAPEv2Text(TTags& tags, const TTag& tag) {

@@ -107,7 +107,7 @@ void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
   }
-  rewrite.Finish([&](const auto& frame) {
+  rewrite.Finish([&](const auto& frame, int) {
     return names.contains(frame.Name) || (names.contains(kTracks.number) && IsTrackWithTotal(frame));
   });
 }

@@ -70,12 +70,13 @@ class ItemRewrite {
     moves_.push_back({items_.Count(), index});
     return items_[index];
   }
-  // Deletes the old items that match and were not taken, and moves the taken ones.
+  // Deletes the old items that match and were not taken, and moves the taken ones. `replaced` is given an old item
+  // and its index.
   template <class Predicate>
   void Finish(Predicate replaced) {
     std::vector<int> order;
     for (int index = 0; index < OldCount(); ++index)
-      if (!taken_[index] && !replaced(items_[index])) order.push_back(index);
+      if (!taken_[index] && !replaced(items_[index], index)) order.push_back(index);
     auto move = moves_.begin();
     for (int index = OldCount(); index <= items_.Count(); ++index) {
       for (; move != moves_.end() && move->before == index; ++move) order.push_back(move->index);

@@ -220,19 +220,29 @@ class FrameStore {
   }
 
   void StoreAll() {
-    std::unordered_set<std::u16string_view, NameHash, NameEqual> replaced;
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
-    std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
-    // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
-    std::stable_partition(groups.begin(), groups.end(), [](const TagGroup& group) {
-      return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
-    });
+    const std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
+    // The old frames that the groups replace: the TXXX frames of their descriptions, and all frames of their other IDs.
+    std::vector<bool> replacedTexts(codec_.FrameCount());
+    NameSet replacedIDs;
     for (const TagGroup& group : groups) {
-      Store(TFrameID(group.key), group);
-      replaced.insert(group.key);
+      if (!group.key.starts_with(u"TXXX")) {
+        replacedIDs.insert(group.key);
+        continue;
+      }
+      const std::u16string_view description = std::u16string_view(group.key).substr(4);
+      for (const int index : OldTexts(description)) replacedTexts[index] = true;
     }
-    rewrite_.Finish([&](const TID3v2Frame& frame) {
-      return IsReadable(frame) && frame.ID != "WXXX" && replaced.contains(KeyOf(frame));
+    // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
+    const auto isBlankText = [](const TagGroup& group) {
+      return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
+    };
+    for (const bool blank : {true, false})
+      for (const TagGroup& group : groups)
+        if (isBlankText(group) == blank) Store(TFrameID(group.key), group);
+    rewrite_.Finish([&](const TID3v2Frame& frame, int index) {
+      if (!IsReadable(frame) || frame.ID == "WXXX") return false;
+      return frame.ID == "TXXX" ? replacedTexts[index] : replacedIDs.contains(frame.ID.ToText());
     });
   }
 
@@ -298,14 +308,20 @@ class FrameStore {
     }
   }
 
-  // The last TXXX frame of the description.
-  std::optional<int> OldText(std::u16string_view description) const {
+  // The TXXX frames of the description, first first.
+  std::vector<int> OldTexts(std::u16string_view description) const {
     const auto [first, last] =
         std::ranges::equal_range(oldTexts_, NameHash()(description), {}, &std::pair<size_t, int>::first);
-    std::optional<int> found;
+    std::vector<int> found;
     for (const auto& [hash, index] : std::ranges::subrange(first, last))
-      if (SameText(DescriptionOf(codec_.Frames[index]), description)) found = index;
+      if (SameText(DescriptionOf(codec_.Frames[index]), description)) found.push_back(index);
     return found;
+  }
+
+  // The last of them.
+  std::optional<int> OldText(std::u16string_view description) const {
+    const std::vector<int> found = OldTexts(description);
+    return found.empty() ? std::nullopt : std::optional(found.back());
   }
 
   static bool IsUTF16(const TID3v2Frame& frame) {
