@@ -222,11 +222,20 @@ TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
   const auto apev2 = [&](uint32_t flags) {
     return ByteWriter().Put("APETAGEX").U32LE(2000).U32LE(items.size() + 32).U32LE(96'000).U32LE(flags).U64LE(0);
   };
+  // A movie whose cover item holds 99,990 empty values.
+  const auto atom = [](std::string_view id, const Bytes& body) {
+    return ByteWriter().U32BE(8 + body.size()).Put(id).Put(body).Finish();
+  };
+  const Bytes covers = atom("covr", Repeated(atom("data", Hex("0000000D 00000000")), 99'990));
+  const Bytes handler = atom("hdlr", Hex("00000000 00000000 'mdirappl'") + Bytes(9));
+  const Bytes movie = atom("ftyp", Hex("'M4A ' 00000000")) +
+                      atom("moov", atom("udta", atom("meta", Bytes(4) + handler + atom("ilst", covers))));
   const struct {
     TestFile song;
     int64_t tagBytes;
     int fields;
   } cases[] = {
+      {{"covers.m4a", movie}, std::ssize(covers), 99'990},
       {{"pictures.mp3", Tag(3, 0, pictures) + Sample("song.mp3")}, std::ssize(pictures), 99'990},
       {{"texts.mp3", Tag(3, 0, userTexts) + Sample("song.mp3")}, std::ssize(userTexts), 96'000},
       {{"items.wv", Sample("song.wv") + apev2(0xA0000000).Put(items).Finish() + apev2(0x80000000).Finish()},
