@@ -41,6 +41,8 @@ constexpr std::pair<std::u16string_view, FreeImageFormat> kFormatsByExtension[] 
 
 constexpr int kSignatureSize = 16;
 constexpr int kAccurateJPEG = 2;
+// Reads the header without the pixels, where the format's plugin can.
+constexpr int kHeaderOnly = 0x8000;
 
 struct Binding {
   template <class Function>
@@ -97,14 +99,6 @@ using Picture = std::unique_ptr<FIBITMAP, Release>;
 
 int LoadFlags(FreeImageFormat format) { return format == FreeImageFormat::JPEG ? kAccurateJPEG : 0; }
 
-Picture Decode(ByteView data) {
-  if (!std::in_range<uint32_t>(data.size())) return nullptr;
-  const std::unique_ptr<FIMEMORY, Release> memory(freeImage.OpenMemory(data.data(), data.size()));
-  if (!memory) return nullptr;
-  const FreeImageFormat format = freeImage.GetFileTypeFromMemory(memory.get(), 0);
-  return Picture(freeImage.LoadFromMemory(format, memory.get(), LoadFlags(format)));
-}
-
 // Of 32 bits a pixel, which is what the bitmap becomes at most.
 bool FitsABitmap(int64_t width, int64_t height) {
   constexpr int64_t kBytesPerPixel = 4;
@@ -113,6 +107,28 @@ bool FitsABitmap(int64_t width, int64_t height) {
 
 bool FitsABitmap(const Picture& picture) {
   return FitsABitmap(freeImage.GetWidth(picture.get()), freeImage.GetHeight(picture.get()));
+}
+
+// A few bytes can declare a picture of gigabytes, so the pixels are decoded only once the header shows that they fit.
+// `load` takes flags to add to those of the format. A plugin that ignores kHeaderOnly gives the pixels at once.
+template <class Load>
+Picture LoadWithinLimits(Load load) {
+  Picture header = load(kHeaderOnly);
+  if (!header || !FitsABitmap(header)) return nullptr;
+  if (freeImage.GetBits(header.get()) != nullptr) return header;
+  Picture picture = load(0);
+  return picture && FitsABitmap(picture) ? std::move(picture) : nullptr;
+}
+
+Picture Decode(ByteView data) {
+  if (!std::in_range<uint32_t>(data.size())) return nullptr;
+  return LoadWithinLimits([&](int flags) {
+    // A load reads on from where the one before it stopped, so each has a memory handle of its own.
+    const std::unique_ptr<FIMEMORY, Release> memory(freeImage.OpenMemory(data.data(), data.size()));
+    if (!memory) return Picture();
+    const FreeImageFormat format = freeImage.GetFileTypeFromMemory(memory.get(), 0);
+    return Picture(freeImage.LoadFromMemory(format, memory.get(), LoadFlags(format) | flags));
+  });
 }
 
 Picture Scale(const Picture& picture, Scaling scaling) {
@@ -163,8 +179,10 @@ FreeImageFormat GetFreeImageFileType(std::u16string_view fileName) {
 
 std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, void* window) {
   const FreeImageFormat format = GetFreeImageFileType(fileName);
-  const Picture picture(freeImage.Load(format, NativePath(fileName).c_str(), LoadFlags(format)));
-  if (!picture || !FitsABitmap(picture)) return std::nullopt;
+  const Picture picture = LoadWithinLimits([&](int flags) {
+    return Picture(freeImage.Load(format, NativePath(fileName).c_str(), LoadFlags(format) | flags));
+  });
+  if (!picture) return std::nullopt;
 
   const PictureFileInfo info{format, freeImage.GetWidth(picture.get()), freeImage.GetHeight(picture.get()),
                              freeImage.GetBPP(picture.get())};
@@ -175,7 +193,6 @@ std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileN
 
 Bitmap CreateBitmapHandleFromPicture(ByteView data, const Scaling& scaling, void* window) {
   Picture picture = Decode(data);
-  if (picture && !FitsABitmap(picture)) return nullptr;
   if (picture && scaling.width > 0 && scaling.height > 0) picture = Scale(picture, scaling);
   return ToBitmap(picture, window);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,13 @@ class ItemList {
     return static_cast<int>(std::erase_if(slots_, [&](const auto& slot) { return std::invoke(matches, *slot); }));
   }
   void Clear() { slots_.clear(); }
+  // Keeps the items of these indices, each given once, in this order, and deletes the others. No item moves in memory.
+  void Rearrange(std::span<const int> order) {
+    Slots kept;
+    kept.reserve(order.size());
+    for (const int index : order) kept.push_back(std::move(slots_[index]));
+    slots_ = std::move(kept);
+  }
 
  private:
   Slots slots_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "streams/byte_reader.h"
-#include "streams/limits.h"
 #include "streams/text.h"
 
 namespace quendra {
@@ -26,14 +25,14 @@ std::optional<VorbisField> VorbisField::Split(ByteView field) {
   return VorbisField{field.first(separator), field.subspan(separator + 1)};
 }
 
-VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negativeLength) {
+VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negativeLength, int maxFields) {
   VorbisCommentList list;
   ByteReader in(bytes);
   try {
     list.vendor = TakeString(in, negativeLength);
     list.declaredCount = static_cast<int32_t>(in.U32LE());
     for (int32_t i = 0; i < list.declaredCount; ++i) {
-      if (std::ssize(list.fields) == kMaxFieldsInTag) {
+      if (std::ssize(list.fields) >= maxFields) {
         list.stop = LoadStop::TooMany;
         return list;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "streams/byte_writer.h"
+#include "streams/limits.h"
 #include "streams/load_report.h"
 
 namespace quendra {
@@ -24,7 +25,8 @@ struct VorbisCommentList {
   // What a length with its highest bit set stands for.
   enum class NegativeLength { Empty, Damage };
 
-  static VorbisCommentList Parse(ByteView bytes, NegativeLength negativeLength);
+  // Takes no more than `maxFields` fields: what the limit of the tag leaves to this list.
+  static VorbisCommentList Parse(ByteView bytes, NegativeLength negativeLength, int maxFields = kMaxFieldsInTag);
 
   ByteView vendor;
   int32_t declaredCount = 0;

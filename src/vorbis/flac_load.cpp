@@ -3,6 +3,7 @@
 #include <new>
 
 #include "streams/buffered_stream.h"
+#include "streams/limits.h"
 #include "streams/tag_markers.h"
 #include "vorbis/comment_list.h"
 #include "vorbis/flac_tag.h"
@@ -121,16 +122,28 @@ void TFlacTag::ReadBlock(FlacBlockSource& source, const FlacBlock& block, bool r
   } else if (block.type == kFlacPicture) {
     layout_.metaBlocksSize += kFlacBlockHeaderSize + block.size;
     layout_.pictures.push_back(block);
-    if (readTagData) ReadPicture(source.Body(block));
+    if (readTagData && TakesField()) ReadPicture(source.Body(block));
   } else {
     layout_.metaBlocksSize += kFlacBlockHeaderSize + block.size;
     if (block.type == kFlacPadding) layout_.paddingFragments = true;
-    AddMetaDataOther(block, source.Body(block), block.type);
+    if (TakesField()) AddMetaDataOther(block, source.Body(block), block.type);
   }
 }
 
+// The comments of all blocks, the pictures and the other blocks share the limit of the tag; the walk goes on behind
+// it, so that the end of the blocks is still found.
+bool TFlacTag::TakesField() {
+  if (layout_.fields == kMaxFieldsInTag) {
+    layout_.report.Stop(LoadStop::TooMany);
+    return false;
+  }
+  ++layout_.fields;
+  return true;
+}
+
 void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
-  const auto list = VorbisCommentList::Parse(body, VorbisCommentList::NegativeLength::Empty);
+  const int room = readTagData ? kMaxFieldsInTag - layout_.fields : kMaxFieldsInTag;
+  const auto list = VorbisCommentList::Parse(body, VorbisCommentList::NegativeLength::Empty, room);
   // The vendor string is direct at the boundary, and lives until it changes.
   if (std::u16string vendor = FromUTF8(list.vendor); !vendor.empty() && vendor != VendorString)
     VendorString = std::move(vendor);
@@ -142,6 +155,7 @@ void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
     comment.Stream = ToBytes(field.value);
     comment.Format = vcfText;
   }
+  layout_.fields += std::ssize(list.fields);
   layout_.report.Stop(list.stop);
 }
 

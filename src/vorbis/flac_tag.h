@@ -175,6 +175,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     int64_t metaBlocksSize = 0;
     bool paddingFragments = false;
     bool severalCommentBlocks = false;
+    // Comments, pictures and other blocks that the load holds.
+    int fields = 0;
     // Whether every block is whole, up to the last one; only then is it certain where the audio begins. And whether the
     // comments were all read.
     LoadReport report;
@@ -187,6 +189,7 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   void ReadBlock(FlacBlockSource& source, const FlacBlock& block, bool readTagData);
   void ReadVorbisComments(ByteView body, bool readTagData);
   void ReadPicture(Bytes body);
+  bool TakesField();
 
   FlacResult Save(std::u16string_view fileName, bool buffered);
   FlacResult Save(SaveTarget& target, bool buffered);

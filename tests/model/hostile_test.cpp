@@ -143,6 +143,37 @@ TinyFields TinyVorbisComments() {
           headSize + int64_t{kMaxFieldsInTag} * kFieldSize};
 }
 
+// Blocks of what a FLAC file holds, behind its STREAMINFO, the last one marked so.
+TestFile FlacWithBlocks(const Bytes& blocks, Bytes lastBlock) {
+  const Bytes sample = Sample("song.flac");
+  TFlacTag layout;
+  TMemoryStream stream(sample);
+  EXPECT_EQ(layout.LoadFromStream(stream, false), FlacResult::Ok);
+  lastBlock[0] |= 0x80;
+  ByteWriter file;
+  file.Put(Slice(sample, 0, 42)).Put(blocks).Put(lastBlock);
+  return {"song.flac", file.Put(Slice(sample, layout.AudioOffset())).Finish()};
+}
+
+// Sixteen blocks of 90,000 fields "A=b" each: the limit counts across them.
+TinyFields TinyVorbisCommentsInManyBlocks() {
+  constexpr int kFields = 90'000;
+  ByteWriter list;
+  PutVorbisListHead(list, u"v", kFields);
+  const int64_t headSize = list.Size();
+  for (int field = 0; field < kFields; ++field) list.U32LE(3).Put("A=b");
+  const Bytes block = ByteWriter().U8(4).U24BE(list.Size()).Put(list.View()).Finish();
+  constexpr int64_t kFieldSize = 7;
+  return {FlacWithBlocks(Repeated(block, 15), block), ttFlac, 2 * (4 + headSize) + kMaxFieldsInTag * kFieldSize};
+}
+
+// 400,000 small PICTURE blocks: a JPEG signature and empty fields.
+TinyFields TinyPictureBlocks() {
+  const Bytes body = Hex("00000003 00000000 00000000 00000000 00000000 00000000 00000000 00000002 FFD8");
+  const Bytes block = ByteWriter().U8(6).U24BE(body.size()).Put(body).Finish();
+  return {FlacWithBlocks(Repeated(block, 399'999), block), ttFlac, kMaxFieldsInTag * std::ssize(block)};
+}
+
 // 4 MiB of items "A" with the value "b", at the end of the file.
 TinyFields TinyAPEv2Items() {
   const Bytes item = ByteWriter().U32LE(1).U32LE(0).Put("A").U8(0).Put("b").Finish();
@@ -157,14 +188,15 @@ TinyFields TinyAPEv2Items() {
 
 TEST(Hostile, TinyFieldsCostInProportionToTheBytesReadAndStopAtTheLimit) {
   if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
-  for (const auto& make : {TinyVorbisComments, TinyAPEv2Items}) {
+  for (const auto& make : {TinyVorbisComments, TinyVorbisCommentsInManyBlocks, TinyPictureBlocks, TinyAPEv2Items}) {
     const TinyFields tiny = make();
     const Bytes before = tiny.song.Content();
     EXPECT_TRUE(RunsWithin(16 * tiny.tagBytesRead + (int64_t{32} << 20), [&] {
       TTags tags;
       tags.LoadFromFile(tiny.song.Name());
       tags.SetTag(u"TITLE", u"New title");
-      return tags.Count() == kMaxFieldsInTag + 1 && tags.ReportOf(tiny.format).Why() == LoadStop::TooMany &&
+      const int fields = tags.Count() - 1 + tags.CoverArtCount();
+      return fields == kMaxFieldsInTag && tags.ReportOf(tiny.format).Why() == LoadStop::TooMany &&
              tags.SaveToFile(tiny.song.Name(), ttAutomatic) == Result::Corrupt;
     })) << Narrow(tiny.song.Name());
     EXPECT_TRUE(tiny.song.Content() == before);
@@ -173,6 +205,56 @@ TEST(Hostile, TinyFieldsCostInProportionToTheBytesReadAndStopAtTheLimit) {
 #endif
 
 #ifdef QUENDRA_CAN_LIMIT_MEMORY
+// As many tiny fields as the limit lets through, each with a name of its own.
+TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
+  const auto numbered = [](int count, const std::function<Bytes(const std::string&)>& field) {
+    ByteWriter out;
+    for (int number = 0; number < count; ++number) out.Put(field(std::to_string(number)));
+    return out.Finish();
+  };
+  const Bytes pictures = Repeated(Frame3("APIC", Hex("00 00 03 00 FFD8")), 99'990);
+  const Bytes userTexts = numbered(
+      96'000, [](const std::string& number) { return Frame3("TXXX", Bytes{0} + Ascii("d" + number) + Hex("00 'v'")); });
+  const Bytes items = numbered(96'000, [](const std::string& number) {
+    return ByteWriter().U32LE(1).U32LE(0).Put("K" + number).U8(0).Put("b").Finish();
+  });
+  const auto apev2 = [&](uint32_t flags) {
+    return ByteWriter().Put("APETAGEX").U32LE(2000).U32LE(items.size() + 32).U32LE(96'000).U32LE(flags).U64LE(0);
+  };
+  // A movie whose cover item holds 99,990 empty values.
+  const auto atom = [](std::string_view id, const Bytes& body) {
+    return ByteWriter().U32BE(8 + body.size()).Put(id).Put(body).Finish();
+  };
+  const Bytes covers = atom("covr", Repeated(atom("data", Hex("0000000D 00000000")), 99'990));
+  const Bytes handler = atom("hdlr", Hex("00000000 00000000 'mdirappl'") + Bytes(9));
+  const Bytes movie = atom("ftyp", Hex("'M4A ' 00000000")) +
+                      atom("moov", atom("udta", atom("meta", Bytes(4) + handler + atom("ilst", covers))));
+  const struct {
+    TestFile song;
+    int64_t tagBytes;
+    int fields;
+  } cases[] = {
+      {{"covers.m4a", movie}, std::ssize(covers), 99'990},
+      {{"pictures.mp3", Tag(3, 0, pictures) + Sample("song.mp3")}, std::ssize(pictures), 99'990},
+      {{"texts.mp3", Tag(3, 0, userTexts) + Sample("song.mp3")}, std::ssize(userTexts), 96'000},
+      {{"items.wv", Sample("song.wv") + apev2(0xA0000000).Put(items).Finish() + apev2(0x80000000).Finish()},
+       std::ssize(items) + 64,
+       96'000},
+  };
+  for (const auto& [song, tagBytes, fields] : cases) {
+    EXPECT_TRUE(RunsWithin(16 * tagBytes + (32 << 20), [&] {
+      TTags tags;
+      tags.LoadFromFile(song.Name());
+      tags.SetTag(u"TITLE", u"New title");
+      return tags.SaveToFile(song.Name(), ttAutomatic) == Result::Ok;
+    })) << Narrow(song.Name());
+    const auto tags = Load(song);
+    EXPECT_EQ(tags->Count() - 1 + tags->CoverArtCount(), fields);
+    EXPECT_EQ(tags->GetTag(u"TITLE"), u"New title");
+  }
+}
+
 TEST(Hostile, TinyFramesCostInProportionToTheBytesRead) {
   if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
   const Bytes frame = Frame3("TPE1", Hex("00 'a'"));

@@ -1,6 +1,7 @@
 // The APEv2 bridge.
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "model/bridges/bridges.h"
 #include "model/bridges/comments.h"
@@ -75,24 +76,28 @@ void LoadAPEv2Tags(TTags& tags) {
 // Keys are unique, so the values of a name that the unified list has several times go into one item. One that holds
 // the same values keeps its bytes. `isWritten` picks the values, of names that have several.
 void StoreSeveralValues(const TTags& tags, TAPEv2Tag& codec, const std::function<bool(const TTag&)>& isWritten) {
-  const int oldCount = codec.Count();
-  NameSet names;
   const auto keyOf = [&](const TTag& tag) { return isWritten(tag) ? tag.Name() : u""; };
-  for (const TagGroup& group : GroupTags(tags, keyOf)) {
-    if (group.tags.size() < 2) continue;
+  std::vector<TagGroup> groups = GroupTags(tags, keyOf);
+  std::erase_if(groups, [](const TagGroup& group) { return group.tags.size() < 2; });
+  NameMap<std::vector<int>> oldItems;
+  for (const TagGroup& group : groups) oldItems.try_emplace(group.key);
+  for (int index = 0; index < codec.Count(); ++index)
+    if (const auto old = oldItems.find(codec.Frames[index].Name); old != oldItems.end() && codec.Frames[index].IsText())
+      old->second.push_back(index);
+
+  ItemRewrite rewrite(codec.Frames);
+  for (const TagGroup& group : groups) {
     const std::u16string& name = group.tags.front()->Name();
     const StringList values = group.Values();
-    names.insert(name);
-    const auto same = [&](const TAPEv2Frame& frame) {
-      return frame.IsText() && frame.HasName(name) && frame.GetValues() == values;
-    };
-    if (const int old = codec.Frames.FindIndex(same); old >= 0 && old < oldCount) {
-      codec.Frames.Add(codec.Frames[old]).Name = name;
+    const std::vector<int>& named = oldItems[name];
+    const auto same = std::ranges::find_if(named, [&](int index) { return codec.Frames[index].GetValues() == values; });
+    if (same != named.end()) {
+      rewrite.Take(*same).Name = name;
     } else {
       codec.AddFrame(name).SetValues(values);
     }
   }
-  DeleteAmongFirst(codec.Frames, oldCount, [&](const TAPEv2Frame& frame) { return names.contains(frame.Name); });
+  rewrite.Finish([&](const TAPEv2Frame& frame, int) { return oldItems.contains(frame.Name); });
 }
 
 void DeleteAPEv2Text(TTags& tags, const TTag& tag) {
@@ -185,7 +190,7 @@ void SaveAPEv2Tag(TTags& tags) {
   };
   // An empty value is no value, and a list has its own form.
   const auto isValue = [&](const TTag& tag) { return isWritten(tag) && !tag.Value.empty() && !IsListName(tag.Name()); };
-  NameMap<int> valueCounts;
+  std::unordered_map<std::u16string_view, int, NameHash, NameEqual> valueCounts;
   for (const TTag& tag : tags.Tags())
     if (isValue(tag)) ++valueCounts[tag.Name()];
   const auto hasSeveral = [&](const TTag& tag) { return valueCounts[tag.Name()] > 1; };

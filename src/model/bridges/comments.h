@@ -1,7 +1,9 @@
 // What the APEv2, FLAC and Ogg bridges share: text items whose own names are the unified ones.
 #pragma once
 
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/bridges/groups.h"
 #include "model/bridges/merge.h"
@@ -38,42 +40,74 @@ inline bool IsMisnamedIn(const TTag& tag, std::u16string_view forbidden) {
 
 // Different bytes may show as the same value, so each item serves one tag, in turn; the next one stands last. An item
 // that was written for a tag but shows another value, say a trimmed one, must not serve a tag that has that value.
+// Items are found by a hash of their name and shown value, and each find is checked: a map of those strings would cost
+// more than a tag of tiny items holds.
 template <class Codec>
-auto ItemsByShownValue(const TTags& tags, const Codec& codec) {
-  std::unordered_set<std::u16string> listed;
-  for (const TTag& tag : tags.Tags()) listed.insert(NameAndValue(tag.Name(), tag.Value));
-  std::unordered_map<std::u16string, std::vector<int>> items;
-  for (int index = codec.Count() - 1; index >= 0; --index) {
-    const auto& frame = codec.Frames[index];
-    if (!frame.IsText()) continue;
-    const std::u16string shown = ShownValue(frame, frame.Name);
-    const std::u16string stored = FromUTF8(frame.Stream);
-    if (stored == shown || !listed.contains(NameAndValue(frame.Name, stored)))
-      items[NameAndValue(frame.Name, shown)].push_back(index);
+class ItemsByShownValue {
+ public:
+  ItemsByShownValue(const TTags& tags, const Codec& codec) : codec_(codec) {
+    // Few items show another value than they store, so the list of all tags is made only for one of them.
+    std::optional<std::unordered_set<std::u16string>> listed;
+    const auto isListed = [&](std::u16string_view name, std::u16string_view value) {
+      if (!listed) {
+        listed.emplace();
+        for (const TTag& tag : tags.Tags()) listed->insert(NameAndValue(tag.Name(), tag.Value));
+      }
+      return listed->contains(NameAndValue(name, value));
+    };
+    for (int index = codec.Count() - 1; index >= 0; --index) {
+      const auto& frame = codec.Frames[index];
+      if (!frame.IsText()) continue;
+      const std::u16string shown = ShownValue(frame, frame.Name);
+      const std::u16string stored = FromUTF8(frame.Stream);
+      if (stored == shown || !isListed(frame.Name, stored)) items_[Hash(frame.Name, shown)].push_back(index);
+    }
   }
-  return items;
-}
+
+  // The first item left that shows this value under this name.
+  std::optional<int> Take(std::u16string_view name, std::u16string_view value) {
+    const auto found = items_.find(Hash(name, value));
+    if (found == items_.end()) return std::nullopt;
+    std::vector<int>& indices = found->second;
+    const std::u16string wanted = NameAndValue(name, value);
+    for (auto index = indices.end(); index != indices.begin();) {
+      const auto& frame = codec_.Frames[*--index];
+      if (NameAndValue(frame.Name, ShownValue(frame, frame.Name)) != wanted) continue;
+      const int taken = *index;
+      indices.erase(index);
+      return taken;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static size_t Hash(std::u16string_view name, std::u16string_view value) {
+    return std::hash<std::u16string>()(NameAndValue(name, value));
+  }
+
+  const Codec& codec_;
+  std::unordered_map<size_t, std::vector<int>> items_;
+};
 
 // Every unified tag for which `isWritten` holds becomes one item, in place of the old items of its name. A value that
 // the caller left alone keeps its bytes, which need not be valid UTF-8.
 template <class Codec, class Predicate>
 void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
-  const int oldCount = codec.Count();
-  auto oldItems = ItemsByShownValue(tags, codec);
+  ItemsByShownValue oldItems(tags, codec);
+  ItemRewrite rewrite(codec.Frames);
 
-  NameSet names;
+  std::unordered_set<std::u16string_view, NameHash, NameEqual> names;
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
-    if (std::vector<int>& old = oldItems[NameAndValue(tag.Name(), tag.Value)]; !old.empty()) {
-      codec.Frames.Add(codec.Frames[old.back()]).Name = tag.Name();
-      old.pop_back();
+    if (const auto old = oldItems.Take(tag.Name(), tag.Value)) {
+      rewrite.Take(*old).Name = tag.Name();
     } else {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
   }
-  DeleteAmongFirst(codec.Frames, oldCount, [&](const auto& frame) {
+  rewrite.Finish([&](const auto& frame, int) {
     return names.contains(frame.Name) || (names.contains(kTracks.number) && IsTrackWithTotal(frame));
   });
 }

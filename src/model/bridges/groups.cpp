@@ -1,6 +1,7 @@
 #include "model/bridges/groups.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "streams/name_value.h"
 
@@ -22,17 +23,22 @@ StringList TagGroup::DistinctValues() const {
 std::vector<TagGroup> GroupTags(const TTags& tags, const std::function<std::u16string(const TTag&)>& keyOf,
                                 GroupOrder order) {
   std::vector<TagGroup> groups;
-  NameMap<size_t> places;
+  // Each tag adds a group at most, so the groups never move and their keys can be looked up in place. Most tags are
+  // groups of their own, and a vector that grew would hold them twice for a moment.
+  groups.reserve(tags.Count());
+  std::unordered_map<std::u16string_view, size_t, NameHash, NameEqual> places;
   for (const TTag& tag : tags.Tags()) {
     std::u16string key = keyOf(tag);
     if (key.empty()) continue;
-    const auto [place, isNew] = places.try_emplace(key, groups.size());
-    if (isNew) {
+    auto place = places.find(key);
+    if (place == places.end()) {
       groups.push_back({std::move(key)});
+      place = places.emplace(groups.back().key, groups.size() - 1).first;
     } else if (order == GroupOrder::ByLastTag) {
-      TagGroup moved = std::exchange(groups[place->second], {});
-      place->second = groups.size();
-      groups.push_back(std::move(moved));
+      groups.push_back(std::exchange(groups[place->second], {}));
+      // A short key has moved with its group.
+      places.erase(place);
+      place = places.emplace(groups.back().key, groups.size() - 1).first;
     }
     groups[place->second].tags.push_back(&tag);
   }

@@ -55,10 +55,45 @@ void DeleteShowingOrFirst(ItemList<Item>& items, Belongs belongs, Shows shows) {
     items.Delete(items.FindIndex(belongs));
 }
 
-// Deletes those of the first `count` items that match: the old ones, after their successors were added.
-template <class Item, class Predicate>
-void DeleteAmongFirst(ItemList<Item>& items, int count, Predicate matches) {
-  items.DeleteIf([&](const Item& item) { return count-- > 0 && matches(item); });
-}
+// A save adds the items of the unified tags behind the old ones, and then deletes the old ones that they replace. An
+// old item that a tag leaves as it is is taken over instead of copied, and moves to where its copy would have stood:
+// a tag of many tiny items would otherwise take twice its memory to be saved.
+template <class Item>
+class ItemRewrite {
+ public:
+  explicit ItemRewrite(ItemList<Item>& items) : items_(items), taken_(items.Count(), false) {}
+
+  int OldCount() const { return std::ssize(taken_); }
+  // Takes an old item once, to stand where the next item that is added would.
+  Item& Take(int index) {
+    taken_[index] = true;
+    moves_.push_back({items_.Count(), index});
+    return items_[index];
+  }
+  // Deletes the old items that match and were not taken, and moves the taken ones. `replaced` is given an old item
+  // and its index.
+  template <class Predicate>
+  void Finish(Predicate replaced) {
+    std::vector<int> order;
+    for (int index = 0; index < OldCount(); ++index)
+      if (!taken_[index] && !replaced(items_[index], index)) order.push_back(index);
+    auto move = moves_.begin();
+    for (int index = OldCount(); index <= items_.Count(); ++index) {
+      for (; move != moves_.end() && move->before == index; ++move) order.push_back(move->index);
+      if (index < items_.Count()) order.push_back(index);
+    }
+    items_.Rearrange(order);
+  }
+
+ private:
+  struct Move {
+    int before;
+    int index;
+  };
+
+  ItemList<Item>& items_;
+  std::vector<bool> taken_;
+  std::vector<Move> moves_;
+};
 
 }  // namespace quendra

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 
 #include "id3/frame_text.h"
 #include "model/bridges/bridges.h"
@@ -215,28 +218,41 @@ uint64_t CounterOf(std::u16string_view value) {
 // Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
 class FrameStore {
  public:
-  explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), oldCount_(codec_.FrameCount()) {
-    ForEachFrame(codec_, "TXXX", [&](int index) { oldTexts_[DescriptionOf(codec_.Frames[index])] = index; });
+  explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), rewrite_(codec_.Frames) {
+    ForEachFrame(codec_, "TXXX", [&](int index) {
+      oldTexts_.push_back({NameHash()(DescriptionOf(codec_.Frames[index])), index});
+    });
+    std::ranges::sort(oldTexts_);
     ForEachFrame(codec_, "WXXX", [&](int index) { oldURLs_[DescriptionOf(codec_.Frames[index])].push_back(index); });
   }
 
   void StoreAll() {
-    NameSet replaced;
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
-    std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
+    const std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
     // Before any frame has changed.
     for (const TagGroup& group : groups)
       if (group.key == u"PCNT") CounterOf(group.Last().Value);
-    // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
-    std::stable_partition(groups.begin(), groups.end(), [](const TagGroup& group) {
-      return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
-    });
+    // The old frames that the groups replace: the TXXX frames of their descriptions, and all frames of their other IDs.
+    std::vector<bool> replacedTexts(codec_.FrameCount());
+    NameSet replacedIDs;
     for (const TagGroup& group : groups) {
-      Store(TFrameID(group.key), group);
-      replaced.insert(group.key);
+      if (!group.key.starts_with(u"TXXX")) {
+        replacedIDs.insert(group.key);
+        continue;
+      }
+      const std::u16string_view description = std::u16string_view(group.key).substr(4);
+      for (const int index : OldTexts(description)) replacedTexts[index] = true;
     }
-    DeleteAmongFirst(codec_.Frames, oldCount_, [&](const TID3v2Frame& frame) {
-      return IsReadable(frame) && frame.ID != "WXXX" && replaced.contains(KeyOf(frame));
+    // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
+    const auto isBlankText = [](const TagGroup& group) {
+      return group.key.starts_with(u"TXXX") && Trim(Join(group.Values(), {})).empty();
+    };
+    for (const bool blank : {true, false})
+      for (const TagGroup& group : groups)
+        if (isBlankText(group) == blank) Store(TFrameID(group.key), group);
+    rewrite_.Finish([&](const TID3v2Frame& frame, int index) {
+      if (!IsReadable(frame) || frame.ID == "WXXX") return false;
+      return frame.ID == "TXXX" ? replacedTexts[index] : replacedIDs.contains(frame.ID.ToText());
     });
   }
 
@@ -252,7 +268,7 @@ class FrameStore {
 
   // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
   std::u16string KeyOf(const TTag& tag) const {
-    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && oldTexts_.contains(tag.Name())) ||
+    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && OldText(tag.Name())) ||
                                (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description()));
     const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
     if (!id.empty() && !fromUserFrame) return std::u16string(id);
@@ -291,16 +307,41 @@ class FrameStore {
     codec_.SetPlayCount(index, CounterOf(value));
   }
 
-  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body.
+  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body. The old frame of the
+  // description, which the new one replaces, becomes the new one, so that a tag of many such frames is not held twice.
   void StoreUserText(const std::u16string& name, const StringList& values) {
-    const int index = codec_.AddFrame("TXXX");
-    const auto old = oldTexts_.find(name);
-    if (old != oldTexts_.end() && IsUTF16(codec_.Frames[old->second])) {
-      const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(old->second);
-      if (shown.Description == name && shown.Values == values)
-        return codec_.Frames[index].SetBody(codec_.GetBytes(old->second));
+    const auto old = OldText(name);
+    if (!old || !IsReadable(codec_.Frames[*old])) {
+      codec_.SetUnicodeUserDefinedTextInformationMultiple(codec_.AddFrame("TXXX"), name, values);
+      return;
     }
-    codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+    const int index = *old;
+    const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(index);
+    const bool keepsBody = IsUTF16(codec_.Frames[index]) && shown.Description == name && shown.Values == values;
+    TID3v2Frame& frame = rewrite_.Take(index);
+    Bytes body = std::move(frame.Stream);
+    frame = TID3v2Frame(&codec_, "TXXX");
+    if (keepsBody) {
+      frame.SetBody(std::move(body));
+    } else {
+      codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+    }
+  }
+
+  // The TXXX frames of the description, first first.
+  std::vector<int> OldTexts(std::u16string_view description) const {
+    const auto [first, last] =
+        std::ranges::equal_range(oldTexts_, NameHash()(description), {}, &std::pair<size_t, int>::first);
+    std::vector<int> found;
+    for (const auto& [hash, index] : std::ranges::subrange(first, last))
+      if (SameText(DescriptionOf(codec_.Frames[index]), description)) found.push_back(index);
+    return found;
+  }
+
+  // The last of them.
+  std::optional<int> OldText(std::u16string_view description) const {
+    const std::vector<int> found = OldTexts(description);
+    return found.empty() ? std::nullopt : std::optional(found.back());
   }
 
   static bool IsUTF16(const TID3v2Frame& frame) {
@@ -352,8 +393,9 @@ class FrameStore {
 
   const TTags& tags_;
   TID3v2Tag& codec_;
-  int oldCount_;
-  NameMap<int> oldTexts_;
+  ItemRewrite<TID3v2Frame> rewrite_;
+  // Of the TXXX frames, by the hash of their descriptions: strings would cost as much as the frames themselves.
+  std::vector<std::pair<size_t, int>> oldTexts_;
   std::map<std::u16string, std::deque<int>> oldURLs_;
 };
 

@@ -60,12 +60,14 @@ TFlacTagCoverArtInfo BlockOfPicture(const TCoverArt& picture) {
 void RefusePicture() { throw EStreamError("The picture does not fit the format."); }
 
 bool AppendPictures(TTags& tags, Pictures pictures) {
-  for (TCoverArt& picture : pictures) {
+  const bool any = !pictures.empty();
+  for (; !pictures.empty(); pictures.pop_front()) {
+    TCoverArt& picture = pictures.front();
     if (picture.Name.empty()) picture.Name = NumberedPictureName(tags.CoverArtCount());
     picture.Parent = &tags;
     tags.CoverArts.Add(std::move(picture));
   }
-  return !pictures.empty();
+  return any;
 }
 
 void MergePictures(TTags& tags, TTagType format, bool holdsAny, const std::function<Pictures()>& read) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <any>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace quendra {
 
-using Pictures = std::vector<TCoverArt>;
+// A deque, so that a load can hand its pictures on to the unified list one by one, and free each as it goes.
+using Pictures = std::deque<TCoverArt>;
 
 // "Cover art 1" for the index 0.
 std::u16string NumberedPictureName(int index);

@@ -1,5 +1,9 @@
 // What takes the real FreeImage, with all its formats.
+#include <zlib.h>
+
 #include "api/api_support.h"
+#include "streams/byte_writer.h"
+#include "support/posix/memory_limit.h"
 
 namespace quendra {
 namespace {
@@ -32,6 +36,35 @@ TEST(FreeImage, TellsEachFormat) {
     const Bytes corner = TakeBitmap(bitmap).corner;
     EXPECT_TRUE(corner[0] < 8 && corner[1] < 8 && corner[2] > 247);
   }
+}
+
+// A PNG file of a few bytes that declares a square of `side` pixels of 32 bits.
+Bytes DeclaredPNG(uint32_t side) {
+  const auto chunk = [](std::string_view type, const Bytes& body) {
+    const Bytes typed = Ascii(type) + body;
+    return ByteWriter().U32BE(body.size()).Put(typed).U32BE(crc32(0, typed.data(), typed.size())).Finish();
+  };
+  const Bytes header = ByteWriter().U32BE(side).U32BE(side).U8(8).U8(6).U8(0).U8(0).U8(0).Finish();
+  const Bytes row = Hex("78 9C 63 00 00 00 01 00 01");  // A single zero byte, as zlib stores it.
+  return Hex("89 'PNG' 0D 0A 1A 0A") + chunk("IHDR", header) + chunk("IDAT", row) + chunk("IEND", {});
+}
+
+TEST(FreeImage, RefusesAPictureByItsHeaderBeforeDecodingIt) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be measured here.";
+  const Bytes picture = DeclaredPNG(16384);
+  const TestFile file("huge.png", picture);
+  const int64_t growth = PeakGrowth([&] {
+    const Handle tags;
+    QuendraCoverArtData record = PictureRecord(picture);
+    void* bitmap = nullptr;
+    return Quendra_AddCoverArtFromFileAutomatic(tags, QUENDRA_TAG_FLAC, Text(file), nullptr, nullptr, 3, nullptr) ==
+               -1 &&
+           Quendra_AddCoverArt(tags, QUENDRA_TAG_FLAC, &record) == 0 &&
+           !Quendra_GetCoverArtBitmapHandle(tags, QUENDRA_TAG_FLAC, 0, &record, &bitmap, 0, 0, 0, 0, nullptr);
+  });
+  // Its pixels would take a GiB.
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 64 << 20);
 }
 
 }  // namespace

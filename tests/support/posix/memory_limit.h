@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <fstream>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace quendra {
 
@@ -44,6 +46,34 @@ bool RunsWithin(int64_t budget, Work work) {
   }
   int status = 0;
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// How far the address space of a child process grew beyond what it had mapped before `work` ran in it, at the most;
+// -1 when the work returned false.
+template <class Work>
+int64_t PeakGrowth(Work work) {
+  const auto mapped = [](std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    int64_t kiB = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with(field)) kiB = std::stoll(line.substr(field.size()));
+    return kiB << 10;
+  };
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int64_t before = mapped("VmSize:");
+    const int64_t growth = work() ? mapped("VmPeak:") - before : -1;
+    _exit(write(ends[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
+  }
+  close(ends[1]);
+  int64_t growth = -1;
+  if (child > 0 && read(ends[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  close(ends[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return growth;
 }
 
 }  // namespace quendra
