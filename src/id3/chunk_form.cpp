@@ -38,11 +38,6 @@ int64_t ChunkForm::TagSize(const Chunk& chunk) const {
   return std::min(ReadID3v2TagExtent(stream_, chunk.body), BodyEnd(chunk) - chunk.body);
 }
 
-bool ChunkForm::IsCut(const Chunk& chunk) const {
-  const int64_t formEnd = layout_.storedEnd;
-  return !IsWhole(chunk) || (chunk.offset < formEnd && chunk.body + chunk.size > formEnd);
-}
-
 Splice ChunkForm::AddTag(Bytes tag) const {
   if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
   if (HasOpenEndedAudio()) RefuseAsCorrupt();
@@ -64,15 +59,23 @@ Splice ChunkForm::ReplaceTag(Bytes tag) const {
 }
 
 Splice ChunkForm::RemoveTag() const {
-  const Chunk chunk = RequireTag();
-  return Exchange(chunk.offset, StoredEnd(chunk), {});
+  const Chunk chunk = FoundTag();
+  if (IsWhole(chunk)) return Exchange(chunk.offset, StoredEnd(chunk), {});
+  // A chunk that runs past the end of the stream takes the rest of it, and the form ends where the chunk began.
+  return Exchange(chunk.offset, stream_.Size(), {}, stream_.Size());
+}
+
+Chunk ChunkForm::FoundTag() const {
+  if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
+  if (!tag_) throw ID3v2Refusal(ID3v2Result::NoTag);
+  return *tag_;
 }
 
 Chunk ChunkForm::RequireTag() const {
-  if (!layout_.recognised) throw ID3v2Refusal(ID3v2Result::WrongContainer);
-  if (!tag_) throw ID3v2Refusal(ID3v2Result::NoTag);
-  if (!IsWhole(*tag_)) RefuseAsCorrupt();
-  return *tag_;
+  const Chunk chunk = FoundTag();
+  // Where the chunk would end is unknown, and so what a new one leaves of what follows.
+  if (!IsWhole(chunk)) RefuseAsCorrupt();
+  return chunk;
 }
 
 // The last chunk of a form may lack its pad byte; what follows the form then must not be taken for it.
@@ -93,6 +96,8 @@ bool ChunkForm::HasOpenEndedAudio() const {
   if (trailer <= (layout_.IsDeclaredEmpty(*audio) ? 0 : kLargestUnknownTrailer)) return false;
   if (stream_.Matches(audio->End(), kAPEPreamble) || IsID3v2Header(stream_, audio->End())) return false;
   if (trailer == kID3v1Size && HasID3v1Tag(stream_)) return false;
+  // A tag chunk right behind the audio ends it, even where the stream cuts the chunk short.
+  if (tag_ && tag_->offset == audio->End()) return false;
   const Chunk next = ReadChunk(stream_, layout_.dialect, audio->End());
   return IsGarbled(next) || !IsWhole(next);
 }
@@ -143,14 +148,14 @@ Bytes ChunkForm::BuildTagChunk(FourCC id, Bytes tag) const {
   return BuildChunk(layout_.dialect, id, tag);
 }
 
-Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes) const {
+Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes, std::optional<int64_t> formEnd) const {
   Splice splice;
   const bool openEnded = HasOpenEndedAudio();
   const int64_t declaredEnd = layout_.storedEnd;
   // A size that stands for "unknown" goes on doing so.
   const bool sizeUnknown =
       openEnded && (declaredEnd < to || declaredEnd - ChunkHeaderSize(layout_.dialect) == kLargest32BitSize);
-  if (!sizeUnknown) SetEnd(splice, std::max(FormEnd(), to) + std::ssize(bytes) - (to - from));
+  if (!sizeUnknown) SetEnd(splice, std::max(formEnd.value_or(FormEnd()), to) + std::ssize(bytes) - (to - from));
   if (layout_.audio && !openEnded) splice.AudioEndsAt(layout_.audio->body + layout_.audio->size);
   splice.Replace(from, to - from, std::move(bytes));
   return splice;

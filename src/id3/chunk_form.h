@@ -21,8 +21,9 @@ class ChunkForm {
   int64_t TagSize(const Chunk& chunk) const;
   // The end of the chunk's body, or of the stream when that ends first.
   int64_t BodyEnd(const Chunk& chunk) const { return std::min(chunk.body + chunk.size, stream_.Size()); }
-  // The chunk runs past the end of the stream, or from inside its form past the form's end.
-  bool IsCut(const Chunk& chunk) const;
+  // The chunk runs past the end of the stream. One that runs past its form's end but not the stream's makes the form
+  // end behind it.
+  bool IsCut(const Chunk& chunk) const { return !IsWhole(chunk); }
 
   // These raise ID3v2Refusal when the change cannot be made without harm to the audio.
   Splice AddTag(Bytes tag) const;
@@ -30,6 +31,7 @@ class ChunkForm {
   Splice RemoveTag() const;
 
  private:
+  Chunk FoundTag() const;
   Chunk RequireTag() const;
   bool IsWhole(const Chunk& chunk) const { return stream_.Holds(chunk.body, chunk.size); }
   int64_t StoredEnd(const Chunk& chunk) const;
@@ -37,7 +39,8 @@ class ChunkForm {
   int64_t FormEnd() const;
   std::optional<Chunk> ChunkBeforeNewTag() const;
   Bytes BuildTagChunk(FourCC id, Bytes tag) const;
-  Splice Exchange(int64_t from, int64_t to, Bytes bytes) const;
+  // The form's end is taken from the layout unless it is given.
+  Splice Exchange(int64_t from, int64_t to, Bytes bytes, std::optional<int64_t> formEnd = std::nullopt) const;
   void SetEnd(Splice& splice, int64_t end) const;
 
   TStream& stream_;

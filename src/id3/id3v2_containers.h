@@ -24,7 +24,7 @@ struct ID3v2TagSpace {
   int64_t size = 0;
   // Where what holds the tag ends: its chunk's body, or the stream when that ends first.
   int64_t end = 0;
-  // The chunk runs past its form or the stream: bytes that it claims are not there.
+  // The chunk runs past the end of the stream: bytes that it claims are not there.
   bool isCut = false;
 };
 

@@ -58,11 +58,22 @@ AtomList SortChildren(const MP4AtomWalk& children, AtomList& kept, FourCC inner,
   return inners;
 }
 
-OldMoov ReadOldMoov(TStream& stream) {
+// A new "meta" that holds nothing may take the place of one whose children cannot be told apart: of such a one,
+// nothing that a reader could find would be lost.
+OldMoov ReadOldMoov(TStream& stream, bool mayDropDamagedMeta) {
   OldMoov old = LocateMoov(stream);
-  for (const MP4AtomHeader& udta : SortChildren({stream, old.moov}, old.moovChildren, "udta"))
-    for (const MP4AtomHeader& meta : SortChildren({stream, udta}, old.udtaChildren, "meta", "Xtra"))
-      SortChildren({stream, MetaAtomContent(stream, meta)}, old.metaChildren, "ilst");
+  for (const MP4AtomHeader& udta : SortChildren({stream, old.moov}, old.moovChildren, "udta")) {
+    for (const MP4AtomHeader& meta : SortChildren({stream, udta}, old.udtaChildren, "meta", "Xtra")) {
+      AtomList children;
+      try {
+        SortChildren({stream, MetaAtomContent(stream, meta)}, children, "ilst");
+      } catch (const EStreamError&) {
+        if (!mayDropDamagedMeta) throw;
+        children.clear();
+      }
+      std::ranges::copy(children, std::back_inserter(old.metaChildren));
+    }
+  }
   return old;
 }
 
@@ -75,7 +86,10 @@ Bytes BuildHandler() {
 class MoovWriter {
  public:
   MoovWriter(TStream& stream, const TMP4Tag& tag, bool keepPadding)
-      : stream_(stream), tag_(tag), old_(ReadOldMoov(stream)), xtra_(tag.CreateXtraAtomStream()) {
+      : stream_(stream),
+        tag_(tag),
+        xtra_(tag.CreateXtraAtomStream()),
+        old_(ReadOldMoov(stream, tag.Count() == 0 && xtra_.empty())) {
     const bool hasHandler = std::ranges::count(old_.metaChildren, FourCC("hdlr"), &MP4AtomHeader::id) > 0;
     if (!hasHandler && tag.Count() > 0) handler_ = BuildHandler();
     padding_ = ChoosePadding(keepPadding);
@@ -182,8 +196,8 @@ class MoovWriter {
 
   TStream& stream_;
   const TMP4Tag& tag_;
-  const OldMoov old_;
   const Bytes xtra_;
+  const OldMoov old_;
   Bytes handler_;
   int64_t padding_ = 0;
   int64_t fill_ = 0;

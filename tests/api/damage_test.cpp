@@ -85,6 +85,30 @@ size_t AtomRunsPastList(Bytes& bytes) {
   return WriteBE(bytes, atom, list + ReadBE(bytes, list) - atom + 8);
 }
 
+size_t HandlerRunsPastMeta(Bytes& bytes) {
+  const size_t meta = Find(bytes, "meta") - 4;
+  const size_t handler = meta + Find(Slice(bytes, meta), "hdlr") - 4;
+  return WriteBE(bytes, handler, meta + ReadBE(bytes, meta) - handler + 8);
+}
+
+// RIFF and AIFF forms, whose size fields differ in their byte order. The ID3v2 chunk is the last one.
+bool IsRIFF(const Bytes& bytes) { return Seek(bytes, "RIFF") == 0; }
+uint32_t ReadSize(const Bytes& bytes, size_t at) { return IsRIFF(bytes) ? ReadLE(bytes, at) : ReadBE(bytes, at); }
+size_t WriteSize(Bytes& bytes, size_t at, uint32_t size) {
+  return IsRIFF(bytes) ? WriteLE(bytes, at, size) : WriteBE(bytes, at, size);
+}
+size_t TagChunk(const Bytes& bytes) { return Find(bytes, "id3 "); }
+size_t TagChunkRunsPastFile(Bytes& bytes) {
+  const size_t chunk = TagChunk(bytes);
+  return WriteSize(bytes, chunk + 4, bytes.size() - chunk + 100);
+}
+// As a writer leaves it that lets the chunk grow but not the form's size.
+size_t TagChunkRunsPastForm(Bytes& bytes) {
+  const size_t chunk = TagChunk(bytes);
+  WriteSize(bytes, 4, chunk + ReadSize(bytes, chunk + 4) / 2 - 8);
+  return chunk;
+}
+
 struct Row {
   const char* name;
   const char* sample;
@@ -112,12 +136,15 @@ const Row kRows[] = {
     {"Opus count beyond the fields", "song.opus", CountBeyondFields, {}, kOpusCheck},
     {"MP4 item atom of size 0", "song.m4a", AtomOfSizeZero},
     {"MP4 item atom past ilst", "song.m4a", AtomRunsPastList},
+    {"MP4 handler past meta", "song.m4a", HandlerRunsPastMeta},
     {"WAVE ID3v2 frame past the tag", "song.wav", FrameRunsPastTag, QUENDRA_TAG_ID3V2},
     {"WAVE ID3v2 frame of size 0", "song.wav", FrameOfSizeZero, QUENDRA_TAG_ID3V2},
     {"WAVE ID3v2 frame ID in lower case", "song.wav", FrameIDInLowerCase, QUENDRA_TAG_ID3V2},
     {"AIFF ID3v2 frame past the tag", "song.aiff", FrameRunsPastTag},
     {"AIFF ID3v2 frame of size 0", "song.aiff", FrameOfSizeZero},
     {"AIFF ID3v2 frame ID in lower case", "song.aiff", FrameIDInLowerCase},
+    {"WAVE ID3v2 chunk past the file", "song.wav", TagChunkRunsPastFile, QUENDRA_TAG_ID3V2},
+    {"AIFF ID3v2 chunk past the file", "song.aiff", TagChunkRunsPastFile},
     {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter, {}, "wvunpack -q -v \"$f\""},
 };
 
@@ -186,6 +213,40 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAlone) {
     EXPECT_EQ(ProbeTag(stripped, "composer"), "");
     EXPECT_EQ(AudioDigest(stripped), audio);
     RunTool(stripped, "ffmpeg -v error -xerror -i \"$f\" -f null - && " + std::string(row.check));
+  }
+}
+
+// Files that other writers leave, with nothing lost in them: a save keeps every field and makes the sizes right.
+TEST(Damage, AnOrdinaryFileIsSavedWithEveryField) {
+  const Row rows[] = {
+      {"WAVE ID3v2 chunk past its form", "song.wav", TagChunkRunsPastForm, QUENDRA_TAG_ID3V2},
+      {"AIFF ID3v2 chunk past its form", "song.aiff", TagChunkRunsPastForm},
+  };
+  const Bytes cover = Sample("cover.png");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Bytes tagged = Tagged(row, cover);
+    const TestFile intact(row.sample, tagged);
+    Bytes ordinary = tagged;
+    row.harm(ordinary);
+    const TestFile file(row.sample, ordinary);
+    {
+      const Handle tags;
+      ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
+      tags.Set("TITLE", "New title");
+      ASSERT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
+    }
+    const Bytes saved = file.Content();
+    EXPECT_EQ(ReadSize(saved, 4), saved.size() - 8);
+    const std::vector<std::string> kept = ProbedFields(file);
+    for (const std::string& field : ProbedFields(intact)) {
+      if (field.starts_with("TAG:title=")) continue;
+      EXPECT_NE(std::ranges::count(kept, field), 0) << field;
+    }
+    EXPECT_NE(ProbeTag(file, "title").find("New title"), std::string::npos);
+    EXPECT_EQ(ProbePicture(file), ProbePicture(intact));
+    EXPECT_EQ(AudioDigest(file), AudioDigest(intact));
+    RunTool(file, "ffmpeg -v error -xerror -i \"$f\" -f null -");
   }
 }
 

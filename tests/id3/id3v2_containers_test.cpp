@@ -125,39 +125,30 @@ TEST(ID3v2Containers, RemovesTheTagAlone) {
   EXPECT_EQ(RemoveAIFFID3ChunkFromStream(wave), ID3v2Result::WrongContainer);
 }
 
-// What the chunk does not hold is not read, and a save over the file is refused; removal still works.
+// What the chunk does not hold is not read, and a save over the file is refused; removal takes out the chunk and
+// makes the form's size fit what is left, also where the stream ends inside the chunk.
 TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
   const Bytes tag = Tag(3, 0, Frame3("TIT2", Hex("00 'O' 00")) + Frame3("TPE1", Hex("00 'Artist' 00")));
-  // The artist frame runs on behind the chunk.
-  const Bytes head = Slice(tag, 0, 30);
-  const Bytes tail = Slice(tag, 30);
-  const Bytes waveChunk = RiffChunk("id3 ", tag);
-  const Bytes aiffChunk = AiffChunk("ID3 ", tag);
-  const auto formEndingInside = [](Bytes form, ChunkDialect dialect, size_t end) {
-    return Patched(std::move(form), 4, ChunkSizeField(dialect, end - 8));
-  };
+  // The artist frame runs on behind the chunk, and what follows the chunk leaves the form even.
+  const Bytes head = Slice(tag, 0, 31);
+  const Bytes tail = Slice(tag, 31);
+  const auto cut = [](const Bytes& form) { return WithoutLastByte(WithoutLastByte(form)); };
   const struct {
     const char* name;
-    Bytes file;
-    Result removal;
+    Bytes file, removed;
   } cases[] = {
-      {"WAVE tag larger than chunk", Wave(kData + RiffChunk("id3 ", head) + tail), Result::Ok},
-      {"AIFF tag larger than chunk", Aiff(kSound + AiffChunk("ID3 ", head) + tail), Result::Ok},
-      {"WAVE chunk past the form", formEndingInside(Wave(kData + waveChunk), ChunkDialect::RIFF, 12 + 110 + 20),
-       Result::Ok},
-      {"AIFF chunk past the form", formEndingInside(Aiff(kSound + aiffChunk), ChunkDialect::AIFF, 12 + 110 + 20),
-       Result::Ok},
-      // A chunk without a known end cannot be taken out.
-      {"WAVE chunk past the file", WithoutLastByte(WithoutLastByte(Wave(kData + waveChunk))), Result::Corrupt},
-      {"AIFF chunk past the file", WithoutLastByte(WithoutLastByte(Aiff(kSound + aiffChunk))), Result::Corrupt},
+      {"WAVE tag larger than chunk", Wave(kData + RiffChunk("id3 ", head) + tail), Wave(kData + tail)},
+      {"AIFF tag larger than chunk", Aiff(kSound + AiffChunk("ID3 ", head) + tail), Aiff(kSound + tail)},
+      {"WAVE chunk past the file", cut(Wave(kData + RiffChunk("id3 ", tag))), Wave(kData)},
+      {"AIFF chunk past the file", cut(Aiff(kSound + AiffChunk("ID3 ", tag))), Aiff(kSound)},
+      {"WAVE chunk past the file and the form", cut(Wave(kData) + RiffChunk("id3 ", tag)), Wave(kData)},
   };
-  for (const auto& [name, file, removal] : cases) {
-    const bool tagIsWhole = std::string_view(name).ends_with("form");
+  for (const auto& [name, file, removed] : cases) {
     TID3v2Tag id3;
     EXPECT_EQ(Load(id3, file), ID3v2Result::Ok) << name;
     EXPECT_EQ(id3.Report.Why(), LoadStop::Damaged) << name;
     EXPECT_EQ(id3.GetUnicodeText("TIT2"), u"O") << name;
-    EXPECT_EQ(id3.GetUnicodeText("TPE1"), tagIsWhole ? u"Artist" : u"") << name;
+    EXPECT_EQ(id3.GetUnicodeText("TPE1"), u"") << name;
 
     const TestFile song(std::string(name).starts_with("AIFF") ? "song.aif" : "song.wav", file);
     TTags tags;
@@ -165,7 +156,41 @@ TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
     tags.SetTag(u"TITLE", u"New title");
     EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Corrupt) << name;
     EXPECT_TRUE(song.Content() == file) << name;
-    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttID3v2), removal) << name;
+    EXPECT_EQ(RemoveTagFromFile(song.Name(), ttID3v2), Result::Ok) << name;
+    EXPECT_EQ(song.Content(), removed) << name;
+  }
+}
+
+// A writer that let the last chunk grow and left the form's size as it was: the chunk is read whole, and a save
+// makes the size right.
+TEST(ID3v2Containers, TakeInALastChunkThatOutgrewTheForm) {
+  const Bytes tag = Tag(3, 0, Frame3("TIT2", Hex("00 'O' 00")) + Frame3("TPE1", Hex("00 'Artist' 00")));
+  const auto endingInside = [](Bytes form, ChunkDialect dialect) {
+    return Patched(std::move(form), 4, ChunkSizeField(dialect, 4 + 110 + 20));
+  };
+  const struct {
+    ChunkDialect dialect;
+    Bytes file;
+    int64_t trailer = 0;
+  } cases[] = {
+      {ChunkDialect::RIFF, endingInside(Wave(kData + RiffChunk("id3 ", tag)), ChunkDialect::RIFF)},
+      {ChunkDialect::AIFF, endingInside(Aiff(kSound + AiffChunk("ID3 ", tag)), ChunkDialect::AIFF)},
+      {ChunkDialect::AIFF, endingInside(Aiff(kSound + AiffChunk("ID3 ", tag)), ChunkDialect::AIFF) + Ascii("rest"), 4}};
+  for (const auto& [dialect, file, trailer] : cases) {
+    TMemoryStream stream(file);
+    TID3v2Tag id3;
+    ASSERT_EQ(id3.LoadFromStream(stream), ID3v2Result::Ok);
+    EXPECT_TRUE(id3.Report.Complete());
+    EXPECT_EQ(id3.GetUnicodeText("TPE1"), u"Artist");
+
+    id3.SetText("TIT2", u"New");
+    ASSERT_EQ(id3.SaveToStream(stream), ID3v2Result::Ok);
+    EXPECT_EQ(ReadChunk(stream, dialect, 0).size, stream.Size() - trailer - 8);
+    EXPECT_EQ(Slice(stream.Memory(), stream.Size() - trailer), Slice(file, file.size() - trailer));
+    ASSERT_EQ(id3.LoadFromStream(stream), ID3v2Result::Ok);
+    EXPECT_TRUE(id3.Report.Complete());
+    EXPECT_EQ(id3.GetUnicodeText("TIT2"), u"New");
+    EXPECT_EQ(id3.GetUnicodeText("TPE1"), u"Artist");
   }
 }
 
