@@ -165,8 +165,10 @@ TEST(ID3v2Containers, ReadsNoFurtherThanTheChunk) {
 // makes the size right.
 TEST(ID3v2Containers, TakeInALastChunkThatOutgrewTheForm) {
   const Bytes tag = Tag(3, 0, Frame3("TIT2", Hex("00 'O' 00")) + Frame3("TPE1", Hex("00 'Artist' 00")));
-  const auto endingInside = [](Bytes form, ChunkDialect dialect) {
-    return Patched(std::move(form), 4, ChunkSizeField(dialect, 4 + 110 + 20));
+  // The form's size ends 20 bytes into the tag's chunk, which is the last one.
+  const auto endingInside = [&](Bytes form, ChunkDialect dialect) {
+    const int64_t chunk = std::ssize(form) - std::ssize(BuildChunk(dialect, "ID3 ", tag));
+    return Patched(std::move(form), 4, ChunkSizeField(dialect, chunk + 20 - ChunkHeaderSize(dialect)));
   };
   const struct {
     ChunkDialect dialect;
@@ -175,7 +177,8 @@ TEST(ID3v2Containers, TakeInALastChunkThatOutgrewTheForm) {
   } cases[] = {
       {ChunkDialect::RIFF, endingInside(Wave(kData + RiffChunk("id3 ", tag)), ChunkDialect::RIFF)},
       {ChunkDialect::AIFF, endingInside(Aiff(kSound + AiffChunk("ID3 ", tag)), ChunkDialect::AIFF)},
-      {ChunkDialect::AIFF, endingInside(Aiff(kSound + AiffChunk("ID3 ", tag)), ChunkDialect::AIFF) + Ascii("rest"), 4}};
+      {ChunkDialect::AIFF, endingInside(Aiff(kSound + AiffChunk("ID3 ", tag)), ChunkDialect::AIFF) + Ascii("rest"), 4},
+      {ChunkDialect::DSDIFF, endingInside(Dff(kDsd + DffChunk("ID3 ", tag)), ChunkDialect::DSDIFF)}};
   for (const auto& [dialect, file, trailer] : cases) {
     TMemoryStream stream(file);
     TID3v2Tag id3;
@@ -185,7 +188,7 @@ TEST(ID3v2Containers, TakeInALastChunkThatOutgrewTheForm) {
 
     id3.SetText("TIT2", u"New");
     ASSERT_EQ(id3.SaveToStream(stream), ID3v2Result::Ok);
-    EXPECT_EQ(ReadChunk(stream, dialect, 0).size, stream.Size() - trailer - 8);
+    EXPECT_EQ(ReadChunk(stream, dialect, 0).End(), stream.Size() - trailer);
     EXPECT_EQ(Slice(stream.Memory(), stream.Size() - trailer), Slice(file, file.size() - trailer));
     ASSERT_EQ(id3.LoadFromStream(stream), ID3v2Result::Ok);
     EXPECT_TRUE(id3.Report.Complete());
