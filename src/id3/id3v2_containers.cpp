@@ -64,9 +64,12 @@ bool ValidateDFFHeader(TStream& stream) {
   return form.id == "FRM8" && stream.Holds(form.body, form.size);
 }
 
-std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding) const {
-  if (isCut || size < newSize || size - newSize > largestPadding) return std::nullopt;
-  return size - newSize;
+std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding, int64_t oldPadding) const {
+  const int64_t largest = largestPadding;
+  const int64_t spare = size - newSize;
+  if (isCut || spare < 0) return std::nullopt;
+  if (spare > largest && (spare - oldPadding > largest || spare > 2 * largest)) return std::nullopt;
+  return spare;
 }
 
 std::optional<ID3v2TagSpace> LocateID3v2Tag(TStream& stream, TSourceFileType container) {

@@ -34,9 +34,20 @@ Bytes BuildTag(TID3v2Tag& tag, const ID3v2OutgoingFrames& frames, uint32_t paddi
   return out.Zeros(padding).Finish();
 }
 
+// The zero bytes at the end of the space, as far as they matter for the fit: at most twice the largest padding.
+int64_t OldPadding(TStream& stream, const ID3v2TagSpace& space, uint32_t largest) {
+  // A tag that claims more than the stream holds is refused further on.
+  if (!stream.Holds(space.offset, space.size)) return 0;
+  const int64_t count = std::min(space.size, 2 * int64_t{largest});
+  const Bytes tail = stream.BytesAt(space.offset + space.size - count, count);
+  const auto last = std::ranges::find_if(tail.rbegin(), tail.rend(), [](uint8_t byte) { return byte != 0; });
+  return last - tail.rbegin();
+}
+
 std::optional<uint32_t> PaddingInPlace(TStream& stream, TSourceFileType container, int64_t size, uint32_t largest) {
   const auto space = LocateID3v2Tag(stream, container);
-  return space ? space->PaddingFor(size, largest) : std::nullopt;
+  if (!space) return std::nullopt;
+  return space->PaddingFor(size, largest, OldPadding(stream, *space, largest));
 }
 
 template <class Build>
