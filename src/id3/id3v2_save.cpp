@@ -164,7 +164,6 @@ void TID3v2Tag::Save(SaveTarget& target, bool buffered) {
   RequireKnownTagEnd(*source, container);
   const uint32_t fullPadding = container == sftDSF || container == sftDFF ? 0 : PaddingToWrite;
   const uint32_t padding = PaddingInPlace(*source, container, size, fullPadding).value_or(fullPadding);
-  if (container != sftUnknown) target.SetSiblingName(SiblingName::TmpExtension);
   target.Apply(PlanID3v2Save(*source, container, BuildTag(*this, frames, padding)));
 }
 

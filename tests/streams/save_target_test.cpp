@@ -75,7 +75,7 @@ TEST(SaveTarget, LeavesAUsersFileOfTheTemporaryNameAlone) {
   for (const char* name : {"song.wav", "song.tmp"}) {
     const TestFile song(name, Ascii("audio"));
     RunTool(song, "[ -e song.tmp ] || printf mine >song.tmp");
-    SaveTarget(song.Name(), IfMissing::Fail, SiblingName::TmpExtension).Apply(Splice().Insert(0, Ascii("tag")));
+    SaveTarget(song.Name(), IfMissing::Fail).Apply(Splice().Insert(0, Ascii("tag")));
     EXPECT_EQ(RunTool(song, "cat *"), name == std::string("song.wav") ? "minetagaudio" : "tagaudio");
   }
 }
