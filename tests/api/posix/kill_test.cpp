@@ -79,15 +79,23 @@ Bytes WithTagChunkLast(Bytes wave) {
   return Patched(wave, 4, ByteWriter().U32LE(wave.size() - 8).Finish());
 }
 
+// Audio long enough that the tags at its two ends are written apart.
+Song Longer(const char* name, std::initializer_list<QuendraTagType> types) {
+  const TestFile file(name);
+  RunTool(file, "ffmpeg -v error -f lavfi -i anoisesrc=d=5:seed=1 -b:a 128k -metadata title=Old \"$f\"");
+  const Handle tags(file);
+  for (const QuendraTagType type : types) EXPECT_EQ(Quendra_Save(tags, Text(file), type), QUENDRA_OK);
+  return {name, file.Content()};
+}
+
 // The songs of the other tests, and those whose save changes several ranges: tags at both ends of the audio, and a
-// last chunk or a tag behind the audio that grows while a size or pointer in front of it changes.
+// tag behind the audio that grows while a size or pointer in front of it changes.
 std::vector<Song> KillTable() {
   std::vector<Song> songs = Songs();
   songs.push_back(WithTags("padded.mp3", "song.mp3", {QUENDRA_TAG_ID3V2}));
-  songs.push_back(WithTags("padded two tags.mp3", "song.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1}));
-  songs.push_back(
-      WithTags("padded three tags.mp3", "song.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_APEV2, QUENDRA_TAG_ID3V1}));
-  songs.push_back({"grown.dsf", Dsf(TitleTag("Old")), true});
+  songs.push_back(Longer("two tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1}));
+  songs.push_back(Longer("three tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_APEV2, QUENDRA_TAG_ID3V1}));
+  songs.push_back({"grown.dsf", Dsf(TitleTag("Old"), 100'000), true});
   return songs;
 }
 
@@ -187,7 +195,7 @@ void CheckEveryDeath(const std::string& change, const std::vector<Song>& songs =
 }
 
 TEST(Kill, TellsATornTagFromAWholeFile) {
-  const Song song = WithTags("padded two tags.mp3", "song.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1});
+  const Song song = Longer("two tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1});
   const TestFile file(song.name, song.content);
   ASSERT_TRUE(Succeeds("short", file));
   const Bytes changed = file.Content();
