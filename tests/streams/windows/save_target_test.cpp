@@ -17,11 +17,18 @@ TEST(SaveTarget, SavesTheFileOfANameWithATrailingDot) {
     full.resize(GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
     const std::u16string name = u"\\\\?\\" + std::u16string(full.begin(), full.end()) + u"\\song.mp3.";
     WriteWholeFile(name, Ascii(kOldContent));
+    {
+      // Behind a link the copy goes beside the file that the final name gives, which must be this one.
+      const File file(NativePath(name), FileMode::Read);
+      EXPECT_EQ(ReadWholeFile(file.RealPath(NativePath(name)).u16string()), Ascii(kOldContent));
+    }
 
     EXPECT_EQ(FailureOf([&, &change = splice] { SaveTarget(name, IfMissing::Fail).Apply(change); }), std::nullopt);
     EXPECT_EQ(AsChars(ReadWholeFile(name)), result);
     EXPECT_EQ(other.Content(), Ascii("other"));
-    EXPECT_EQ(other.Siblings(), std::vector<std::string>{"song.mp3."});
+    // Nothing else may remove it, since every other name of it leads to the other file.
+    EXPECT_TRUE(RemoveFile(NativePath(name)));
+    EXPECT_TRUE(other.Siblings().empty());
   }
 }
 
