@@ -85,7 +85,11 @@ void SaveTarget::Apply(const Splice& splice) {
     } else if (!file_) {
       CreateMissingFile(splice);
     } else {
-      const fs::path realPath = As(SaveFailure::CreateTemporary, [&] { return file_->Handle().RealPath(*path_); });
+      // A copy goes beside the file itself, which a symbolic link leads to.
+      std::error_code error;
+      const fs::path realPath = fs::is_symlink(*path_, error) || error
+                                    ? As(SaveFailure::CreateTemporary, [&] { return file_->Handle().RealPath(*path_); })
+                                    : *path_;
       RemoveLeftover(SiblingOf(realPath));
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);
