@@ -85,11 +85,12 @@ void SaveTarget::Apply(const Splice& splice) {
     } else if (!file_) {
       CreateMissingFile(splice);
     } else {
-      // A copy goes beside the file itself, which a symbolic link leads to.
+      // A copy goes beside the file itself, which a symbolic link leads to, and the folder that is flushed after the
+      // rename must have a name.
       std::error_code error;
       const fs::path realPath = fs::is_symlink(*path_, error) || error
                                     ? As(SaveFailure::CreateTemporary, [&] { return file_->Handle().RealPath(*path_); })
-                                    : *path_;
+                                    : As(SaveFailure::CreateTemporary, [&] { return fs::absolute(*path_); });
       RemoveLeftover(SiblingOf(realPath));
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);

@@ -212,10 +212,14 @@ TEST(Kill, TellsATornTagFromAWholeFile) {
   EXPECT_EQ(judge.Fault(halfTitle), "a tag is torn");
 }
 
+// Also by a name without its folder, which the copy, made without a name, and the flush need.
 TEST(Kill, AReplacementIsOnDiskBeforeItIsReported) {
   const TestFile file = TestFile::FromSample("song.mp3");
   const std::string calls =
-      RunTool(file, "strace -f -qq -y -e trace=rename,renameat,renameat2,fsync " QUENDRA_SAVE_ONCE " long \"$f\" 2>&1");
+      RunTool(file, "cd \"$(dirname \"$f\")\" && strace -f -qq -y -e trace=openat,rename,fsync " QUENDRA_SAVE_ONCE
+                    " long \"$(basename \"$f\")\" 2>&1");
+  EXPECT_NE(calls.find("O_TMPFILE, 0600) = "), calls.npos) << calls;
+  EXPECT_EQ(calls.find("O_TMPFILE, 0600) = -1"), calls.npos) << calls;
   const size_t rename = calls.find("rename");
   ASSERT_NE(rename, calls.npos) << calls;
   EXPECT_NE(calls.find("fsync(", rename), calls.npos) << "no flush of the folder after the rename:\n" << calls;
