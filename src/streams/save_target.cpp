@@ -63,6 +63,14 @@ fs::path SiblingOf(fs::path path) {
   return path.replace_filename(sibling + ".tmp");
 }
 
+// Where the file that was opened as `path` stands, and so its copy: behind a symbolic link, at its end. The folder is
+// flushed after the rename, so it must have a name, "." for a file named without one.
+fs::path PlaceOf(const fs::path& path, const File& file) {
+  std::error_code error;
+  if (fs::is_symlink(path, error) || error) return file.RealPath(path);
+  return path.has_parent_path() ? path : "." / path;
+}
+
 // Only a plain file with no other name, as a copy is.
 void RemoveLeftover(const fs::path& sibling) {
   std::error_code error;
@@ -85,12 +93,7 @@ void SaveTarget::Apply(const Splice& splice) {
     } else if (!file_) {
       CreateMissingFile(splice);
     } else {
-      // A copy goes beside the file itself, which a symbolic link leads to, and the folder that is flushed after the
-      // rename must have a name.
-      std::error_code error;
-      const fs::path realPath = fs::is_symlink(*path_, error) || error
-                                    ? As(SaveFailure::CreateTemporary, [&] { return file_->Handle().RealPath(*path_); })
-                                    : As(SaveFailure::CreateTemporary, [&] { return fs::absolute(*path_); });
+      const fs::path realPath = As(SaveFailure::CreateTemporary, [&] { return PlaceOf(*path_, file_->Handle()); });
       RemoveLeftover(SiblingOf(realPath));
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);
