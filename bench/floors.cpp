@@ -44,6 +44,12 @@ void ReadAndWriteInPlace(const fs::path& file) {
   Checked(pwrite(out.descriptor, head.data(), 100 << 10, 0));
 }
 
+void WriteRanges(const fs::path& file, const std::vector<Range>& ranges) {
+  const OpenFile out(file, O_WRONLY);
+  for (const Range& range : ranges)
+    Checked(pwrite(out.descriptor, range.bytes.data(), range.bytes.size(), range.offset));
+}
+
 void CopyFlushRename(const fs::path& from, const fs::path& to) {
   const fs::path sibling = fs::path(to) += ".copy";
   const OpenFile in(from, O_RDONLY);

@@ -16,6 +16,8 @@ constexpr std::u16string_view kFieldPrefix = u"FIELD";
 constexpr const char16_t* kTitle = u"Rain on a tin roof";
 // Of the same length, since Ogg has no padding: any other would not stay within the old space.
 constexpr const char16_t* kOtherTitle = u"Snow on a tin roof";
+// For a tag without padding, which the other title makes grow.
+constexpr const char16_t* kShortTitle = u"Rain";
 constexpr std::pair<const char16_t*, const char16_t*> kSongFields[] = {
     {u"TITLE", kTitle},
     {u"ARTIST", u"The Pink Noise Ensemble"},
@@ -83,6 +85,25 @@ void TagSong(const std::u16string& file) {
       .Name = u"Front", .CoverType = 3, .MIMEType = u"image/jpeg", .PictureFormat = QUENDRA_PICTURE_JPEG};
   Require(Quendra_AddCoverArtFromFile(tags.get(), kUnified, u"cover.jpg", &cover), "There is no cover.jpg.");
   Save(tags, file);
+}
+
+void TitleFile(const std::u16string& file, const std::vector<int32_t>& types, bool padding) {
+  const Handle tags = Create();
+  Quendra_SetConfig(tags.get(), padding ? 4096 : 0, QUENDRA_OPTION_PADDING_SIZE, kUnified);
+  Quendra_SetTag(tags.get(), u"TITLE", padding ? kTitle : kShortTitle, kUnified);
+  Quendra_SetTag(tags.get(), u"ARTIST", u"The Pink Noise Ensemble", kUnified);
+  for (const int32_t type : types)
+    Require(Quendra_Save(tags.get(), file.c_str(), static_cast<QuendraTagType>(type)) == QUENDRA_OK,
+            "The save failed.");
+}
+
+std::function<void()> PrepareRetitle(const std::u16string& file, int32_t type) {
+  auto tags = std::make_shared<Handle>(Load(file));
+  Quendra_SetTag(tags->get(), u"TITLE", kOtherTitle, kUnified);
+  return [tags, file, type] {
+    Require(Quendra_Save(tags->get(), file.c_str(), static_cast<QuendraTagType>(type)) == QUENDRA_OK,
+            "The save failed.");
+  };
 }
 
 Names FieldNames(int count) {

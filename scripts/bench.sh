@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmark, makes its files once, and prints the table of figures and targets.
-# With --write the table also replaces the one in docs/performance.md.
+# Installs what is missing, builds the benchmark, makes its files once, and prints the tables of figures and targets.
+# With --write the tables also replace those in docs/performance.md; --in-place measures and records only the changes
+# in place, whose files take seconds to make.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 export LC_ALL=C
 
-if [[ $* != '' && $* != --write ]]; then
-  echo "Usage: $0 [--write]" >&2
+if [[ $* != '' && $* != --write && $* != --in-place ]]; then
+  echo "Usage: $0 [--write | --in-place]" >&2
   exit 2
 fi
 
@@ -37,6 +38,53 @@ row() {
   echo
 }
 
+# The files of the changes in place: tags at both ends of the audio, and a WAVE file whose last chunk, its ID3v2 tag,
+# grows. They take seconds to make, not the minutes of the others.
+make_in_place_files() {
+  local noise=anoisesrc=color=pink:amplitude=0.1:sample_rate=44100:seed=2
+  cd "$songs"
+  encode() { ffmpeg -nostdin -v error -y "$@"; }
+  encode -f lavfi -i "$noise:duration=62" -ac 2 -b:a 192k two-tags-small.mp3
+  encode -f lavfi -i "$noise:duration=420" -ac 2 -b:a 192k two-tags-large.mp3
+  encode -f lavfi -i "$noise:duration=60" -ac 2 chunk-last.wav
+  cp two-tags-small.mp3 three-tags.mp3
+  # ID3v2 is 5, ID3v1 4 and APEv2 2.
+  "$program" title two-tags-small.mp3 5 4
+  "$program" title two-tags-large.mp3 5 4
+  "$program" title three-tags.mp3 5 4 2
+  "$program" bare chunk-last.wav 5
+  cd - >/dev/null
+}
+
+# What a retitle writes into the files of the folder, counted by strace, and the size of the new tags.
+written() {
+  local name=$1 copy=$songs/count-$1
+  cp "$songs/$name" "$copy"
+  strace -f -qq -y -o "$copy.calls" -e trace=write,pwrite64,writev,pwritev,pwritev2,copy_file_range,sendfile \
+    "$program" retitle "$copy"
+  awk -v folder="<$(realpath "$songs")/" 'index($0, folder) { sub(/.*= /, ""); sum += $1 } END { printf "%d", sum }' \
+    "$copy.calls"
+  printf ' | %d' "$("$program" tag_bytes "$copy")"
+  rm -f "$copy" "$copy.calls"
+}
+
+in_place_row() {
+  local name=$1 title=$2 report
+  report=$(cd "$songs" && "$program" --benchmark_filter="^in_place/$name/" --benchmark_format=json)
+  printf '| %s | %.1f | %s |' "$title" "$(($(stat -c %s "$songs/$name") / 100000))e-1" "$(written "$name")"
+  awk '$1 == "\"save_us\":" { save = $2 + 0 } $1 == "\"floor_us\":" { floor = $2 + 0 } $1 == "\"figure\":" { figure = $2 + 0 }
+    END { printf " %.0f | %.0f | %s |\n", save, floor, sprintf(figure <= 2 ? "%.2f" : "**%.2f**", figure) }' <<<"$report"
+}
+
+in_place_table() {
+  echo '| Retitle in place | MB | Bytes written | New tags, bytes | Save, µs | Floor, µs | At most 2 |'
+  echo '|---|--:|--:|--:|--:|--:|--:|'
+  in_place_row two-tags-small.mp3 'MP3 with ID3v2 and ID3v1'
+  in_place_row two-tags-large.mp3 'MP3 with ID3v2 and ID3v1'
+  in_place_row three-tags.mp3 'MP3 with ID3v2, APEv2 and ID3v1'
+  in_place_row chunk-last.wav 'WAVE whose last chunk, ID3v2, grows'
+}
+
 table() {
   echo '| Work | At most | MP3 | FLAC | Vorbis | Opus | M4A | WavPack | WAV | WMA |'
   echo '|---|---|--:|--:|--:|--:|--:|--:|--:|--:|'
@@ -53,14 +101,25 @@ table() {
   install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target quendra_bench
-  if [[ ! $songs/complete -nt bench/make_songs.sh ]]; then
+  if [[ $* != --in-place && ! $songs/complete -nt bench/make_songs.sh ]]; then
     bench/make_songs.sh "$program" "$songs"
     touch "$songs/complete"
     sync --file-system "$songs"
   fi
+  if [[ ! $songs/in-place-complete -nt scripts/bench.sh ]]; then
+    mkdir -p "$songs"
+    make_in_place_files
+    touch "$songs/in-place-complete"
+    sync --file-system "$songs"
+  fi
 } >&2
 
-table | tee "$songs/table.md"
-if (($#)); then
-  sed -i -e "/^<!-- measured -->/r $songs/table.md" -e '/^<!-- measured -->/,/^$/{/^|/d}' docs/performance.md
+# Replaces the table after the marker in docs/performance.md.
+record() { sed -i -e "/^<!-- $1 -->/r $2" -e "/^<!-- $1 -->/,/^\$/{/^|/d}" docs/performance.md; }
+
+if [[ $* != --in-place ]]; then
+  table | tee "$songs/table.md"
+  [[ $* != --write ]] || record measured "$songs/table.md"
 fi
+in_place_table | tee "$songs/in-place.md"
+[[ $* != --write && $* != --in-place ]] || record 'measured in place' "$songs/in-place.md"

@@ -81,7 +81,12 @@ Splice ChunkForm::AddTag(Bytes tag) const {
 Splice ChunkForm::ReplaceTag(Bytes tag) const {
   const Chunk chunk = RequireTag();
   const int64_t oldSize = TagSize(chunk);
-  if (std::ssize(tag) == oldSize) return std::move(Splice().Overwrite(chunk.body, std::move(tag)));
+  if (std::ssize(tag) == oldSize) {
+    // A tag that keeps its length also gives a form that ends before it the size that takes it in.
+    const int64_t formEnd = std::max(FormEnd(), StoredEnd(chunk));
+    if (formEnd == layout_.storedEnd) return std::move(Splice().Overwrite(chunk.body, std::move(tag)));
+    return Exchange(chunk.body, chunk.body + oldSize, std::move(tag), formEnd);
+  }
   return Exchange(chunk.offset, StoredEnd(chunk), BuildTagChunk(chunk.id, std::move(tag)));
 }
 

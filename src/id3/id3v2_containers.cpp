@@ -53,9 +53,12 @@ TSourceFileType DetectID3v2Container(TStream& stream) {
 
 bool ValidateDFFHeader(TStream& stream) { return ChunkForm(stream, ChunkDialect::DSDIFF).IsValid(); }
 
-std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding) const {
-  if (isCut || size < newSize || size - newSize > largestPadding) return std::nullopt;
-  return size - newSize;
+std::optional<uint32_t> ID3v2TagSpace::PaddingFor(int64_t newSize, uint32_t largestPadding, int64_t oldPadding) const {
+  const int64_t largest = largestPadding;
+  const int64_t spare = size - newSize;
+  if (isCut || spare < 0) return std::nullopt;
+  if (spare > largest && (spare - oldPadding > largest || spare > 2 * largest)) return std::nullopt;
+  return spare;
 }
 
 ID3v2Location::ID3v2Location(TStream& stream, TSourceFileType container, const ChunkNote& note)

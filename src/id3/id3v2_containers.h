@@ -16,8 +16,10 @@ enum TSourceFileType : int32_t { sftUnknown, sftMPEG, sftWAVE, sftRF64, sftAIFF,
 TSourceFileType DetectID3v2Container(TStream& stream);
 
 struct ID3v2TagSpace {
-  // The padding with which a new tag fills this space; nothing when it is too large or would leave too much.
-  std::optional<uint32_t> PaddingFor(int64_t newSize, uint32_t largestPadding) const;
+  // The padding with which a new tag fills this space, which now holds `oldPadding` bytes of it; nothing when the tag
+  // is too large or would leave too much. A tag that shrinks by no more than `largestPadding` keeps its place up to
+  // twice that padding, so that a small change never copies the file, while a large cut gives its bytes back.
+  std::optional<uint32_t> PaddingFor(int64_t newSize, uint32_t largestPadding, int64_t oldPadding = 0) const;
 
   int64_t offset = 0;
   // With the footer, and never more than the tag's chunk holds.

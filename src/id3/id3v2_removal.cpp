@@ -25,7 +25,7 @@ void Remove(SaveTarget& target, TSourceFileType container) {
 
 ID3v2Result RemoveFromFile(std::u16string_view fileName, TSourceFileType container) {
   return ID3v2ResultOf(container == sftUnknown ? kLeadingTagCodes : kContainerCodes, [&] {
-    SaveTarget target(fileName, IfMissing::Fail, SiblingName::TmpExtension);
+    SaveTarget target(fileName, IfMissing::Fail);
     Remove(target, container);
   });
 }

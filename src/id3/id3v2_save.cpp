@@ -34,9 +34,19 @@ Bytes BuildTag(TID3v2Tag& tag, const ID3v2OutgoingFrames& frames, uint32_t paddi
   return out.Zeros(padding).Finish();
 }
 
-std::optional<uint32_t> PaddingInPlace(const ID3v2Location& location, int64_t size, uint32_t largest) {
+// The zero bytes at the end of the space, as far as they matter for the fit: at most twice the largest padding.
+int64_t OldPadding(TStream& stream, const ID3v2TagSpace& space, uint32_t largest) {
+  // A tag that claims more than the stream holds is refused further on.
+  if (!stream.Holds(space.offset, space.size)) return 0;
+  const int64_t count = std::min(space.size, 2 * int64_t{largest});
+  const Bytes tail = stream.BytesAt(space.offset + space.size - count, count);
+  const auto last = std::ranges::find_if(tail.rbegin(), tail.rend(), [](uint8_t byte) { return byte != 0; });
+  return last - tail.rbegin();
+}
+
+std::optional<uint32_t> PaddingInPlace(TStream& stream, const ID3v2Location& location, int64_t size, uint32_t largest) {
   const auto& space = location.Space();
-  return space ? space->PaddingFor(size, largest) : std::nullopt;
+  return space ? space->PaddingFor(size, largest, OldPadding(stream, *space, largest)) : std::nullopt;
 }
 
 template <class Build>
@@ -74,7 +84,8 @@ uint32_t TID3v2Tag::CalculateTagCRC32() const {
 }
 
 std::optional<uint32_t> TID3v2Tag::CheckExistingTagSpace(TStream& stream) const {
-  return PaddingInPlace(ID3v2Location(stream, DetectID3v2Container(stream)), CalculateTagSize(0), PaddingToWrite);
+  return PaddingInPlace(stream, ID3v2Location(stream, DetectID3v2Container(stream)), CalculateTagSize(0),
+                        PaddingToWrite);
 }
 
 void TID3v2Tag::EncodeSize() { CodedSize = CodeSize(CalculateTagSize(PaddingSize)); }
@@ -153,8 +164,7 @@ void TID3v2Tag::Save(SaveTarget& target, bool buffered) {
   RequireKnownTagEnd(*source, container);
   const uint32_t fullPadding = container == sftDSF || container == sftDFF ? 0 : PaddingToWrite;
   const ID3v2Location location(*source, container);
-  const uint32_t padding = PaddingInPlace(location, size, fullPadding).value_or(fullPadding);
-  if (container != sftUnknown) target.SetSiblingName(SiblingName::TmpExtension);
+  const uint32_t padding = PaddingInPlace(*source, location, size, fullPadding).value_or(fullPadding);
   target.Apply(location.PlanSave(BuildTag(*this, frames, padding)));
 }
 

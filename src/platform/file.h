@@ -28,16 +28,21 @@ class File {
  public:
   // A file that somebody else's mode keeps us out of raises std::errc::device_or_resource_busy.
   File(const std::filesystem::path& path, FileMode mode);
-  // Creates a file that must not exist yet, with the permissions and attributes of `model`, and its group and owner
-  // where the process may give them. A file that cannot have the permissions is removed again, and this raises.
+  // Creates a file that is to take another's place, with the permissions and attributes of `model`, and its group and
+  // owner where the process may give them. Where the system allows, the file has no name until Replace gives it
+  // `path`, so that nothing of it is left when the process dies; otherwise it is created as `path`, which must not
+  // exist yet. A file that cannot have the permissions is removed again, and this raises.
   static File CreateLike(const std::filesystem::path& path, const File& model);
 
-  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)), exclusive_(other.exclusive_) {}
+  File(File&& other) noexcept
+      : handle_(std::exchange(other.handle_, kClosed)), exclusive_(other.exclusive_), named_(other.named_) {}
   File& operator=(File&&) = delete;
   ~File() { Close(); }
 
   // Whether nobody else had the file open when it was opened for writing.
   bool IsExclusive() const { return exclusive_; }
+  // False for a file made by CreateLike that has no name yet.
+  bool HasName() const { return named_; }
 
   // Gives fewer bytes only at the end of the file.
   size_t ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
@@ -48,8 +53,8 @@ class File {
   void SetSize(int64_t size);
   void FlushToDisk();
 
-  // Renames this file, which is at `path`, over `old`, which is at `oldPath`, in one step, and flushes the folder, so
-  // that the new name outlasts a power loss. Both end up closed.
+  // Renames this file, which is at `path` or gets that name now, over `old`, which is at `oldPath`, in one step, and
+  // flushes the folder, so that the new name outlasts a power loss. Both end up closed.
   void Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath);
   // The place of this file, which was opened as `path`, with every symbolic link followed.
   std::filesystem::path RealPath(const std::filesystem::path& path) const;
@@ -62,6 +67,7 @@ class File {
 
   intptr_t handle_ = kClosed;
   bool exclusive_ = false;
+  bool named_ = true;
 };
 
 // Raises for a name that the system cannot hold: on POSIX, one with an unpaired surrogate, which UTF-8 cannot say.

@@ -1,6 +1,5 @@
 #include "streams/save_target.h"
 
-#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -29,8 +28,9 @@ class NewFile {
   NewFile(fs::path path, File file) : path_(std::move(path)), stream_(std::move(file)) {}
   NewFile(NewFile&&) = delete;
   ~NewFile() {
+    const bool named = stream_.Handle().HasName();
     stream_.Handle().Close();
-    if (!kept_) RemoveFile(path_);
+    if (!kept_ && named) RemoveFile(path_);
   }
 
   void Fill(const Splice& splice, TStream& source) {
@@ -49,35 +49,38 @@ class NewFile {
   bool kept_ = false;
 };
 
-fs::path UsualSibling(fs::path path, SiblingName name) {
-  if (name == SiblingName::TmpExtension) return path.replace_extension(".tmp");
-  return path += name == SiblingName::TildeAppended ? "~" : ".tmp";
+// The name of the copy that a save of the file at `path` makes. It is the same for every save of that file, so that
+// a save, which holds the file locked against other writers, knows a file of that name for what an earlier save left.
+// It is a hash of the file's own name, which a file of the user's has only by design, and of a fixed length, since the
+// file's name may be as long as a name can be.
+fs::path SiblingOf(fs::path path) {
+  uint64_t hash = 0xCBF29CE484222325;  // FNV-1a
+  const fs::path name = path.filename();
+  for (const auto unit : name.native()) hash = (hash ^ static_cast<uint64_t>(unit)) * 0x100000001B3;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string sibling = "quendra-";
+  for (int shift = 60; shift >= 0; shift -= 4) sibling += kDigits[(hash >> shift) & 0xF];
+  return path.replace_filename(sibling + ".tmp");
 }
 
-// Not derived from the file's own name, which may be as long as a name can be.
-fs::path UniqueSibling(fs::path path, int attempt) {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return path.replace_filename("quendra-" + std::to_string(ticks) + "-" + std::to_string(attempt) + ".tmp");
+// Where the file that was opened as `path` stands, and so its copy: behind a symbolic link, at its end. The folder is
+// flushed after the rename, so it must have a name, "." for a file named without one.
+fs::path PlaceOf(const fs::path& path, const File& file) {
+  std::error_code error;
+  if (fs::is_symlink(path, error) || error) return file.RealPath(path);
+  return path.has_parent_path() ? path : "." / path;
 }
 
-// Creating is exclusive, so no file of the user's is ever overwritten.
-NewFile CreateSibling(const fs::path& path, SiblingName name, const File& model) {
-  constexpr int kAttempts = 8;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const fs::path sibling = attempt == 0 ? UsualSibling(path, name) : UniqueSibling(path, attempt);
-    try {
-      return {sibling, File::CreateLike(sibling, model)};
-    } catch (const std::system_error&) {
-      continue;
-    }
-  }
-  throw SaveError(SaveFailure::CreateTemporary);
+// Only a plain file with no other name, as a copy is.
+void RemoveLeftover(const fs::path& sibling) {
+  std::error_code error;
+  if (fs::symlink_status(sibling, error).type() == fs::file_type::regular && fs::hard_link_count(sibling, error) == 1)
+    RemoveFile(sibling);
 }
 
 }  // namespace
 
-SaveTarget::SaveTarget(std::u16string_view fileName, IfMissing ifMissing, SiblingName siblingName)
-    : path_(NativePath(fileName)), siblingName_(siblingName) {
+SaveTarget::SaveTarget(std::u16string_view fileName, IfMissing ifMissing) : path_(NativePath(fileName)) {
   if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
   source_ = &As(SaveFailure::Open, [&]() -> TStream& { return file_.emplace(File(*path_, FileMode::Update)); });
 }
@@ -89,10 +92,14 @@ void SaveTarget::Apply(const Splice& splice) {
       ApplyToStream(splice);
     } else if (!file_) {
       CreateMissingFile(splice);
-    } else if (splice.NeedsCopy(file_->Size())) {
-      ReplaceFileByCopy(splice);
     } else {
-      splice.ApplyInPlace(*file_);
+      const fs::path realPath = As(SaveFailure::CreateTemporary, [&] { return PlaceOf(*path_, file_->Handle()); });
+      RemoveLeftover(SiblingOf(realPath));
+      if (splice.NeedsCopy(file_->Size())) {
+        ReplaceFileByCopy(splice, realPath);
+      } else {
+        splice.ApplyInPlace(*file_);
+      }
     }
   });
 }
@@ -119,11 +126,12 @@ void SaveTarget::CreateMissingFile(const Splice& splice) {
   file.Keep();
 }
 
-void SaveTarget::ReplaceFileByCopy(const Splice& splice) {
+void SaveTarget::ReplaceFileByCopy(const Splice& splice, const fs::path& realPath) {
   if (!IsExclusive()) throw SaveError(SaveFailure::NotExclusive);
   File& old = file_->Handle();
-  const fs::path realPath = As(SaveFailure::CreateTemporary, [&] { return old.RealPath(*path_); });
-  NewFile sibling = CreateSibling(realPath, siblingName_, old);
+  const fs::path path = SiblingOf(realPath);
+  // Creating is exclusive, so no file of the user's is ever overwritten.
+  NewFile sibling(path, As(SaveFailure::CreateTemporary, [&] { return File::CreateLike(path, old); }));
   sibling.Fill(splice, *file_);
   As(SaveFailure::Replace, [&] { sibling.Replace(old, realPath); });
 }

@@ -56,23 +56,16 @@ Result ResultOfSave(const SaveCodes<Result>& codes, Change change) try {
   return codes.other;
 }
 
-// What the sibling of "song.mp3" is called when that name is free.
-enum class SiblingName {
-  TildeAppended,  // song.mp3~
-  TmpAppended,    // song.mp3.tmp
-  TmpExtension,   // song.tmp
-};
-
 enum class IfMissing { Fail, Create };
 
 // A codec reads the old content through Source(), describes its change as a Splice, and calls Apply once:
 //
-//   SaveTarget target(fileName, IfMissing::Fail, SiblingName::TmpAppended);
+//   SaveTarget target(fileName, IfMissing::Fail);
 //   target.Apply(Splice().Replace(0, OldTagSize(target.Source()), tag));
 class SaveTarget {
  public:
   // Holds the file open against other writers. A missing file reads as empty, and is created by Apply alone.
-  SaveTarget(std::u16string_view fileName, IfMissing ifMissing, SiblingName siblingName = SiblingName::TmpAppended);
+  SaveTarget(std::u16string_view fileName, IfMissing ifMissing);
   explicit SaveTarget(TStream& stream) : source_(&stream) {}
   SaveTarget(const SaveTarget&) = delete;
   SaveTarget& operator=(const SaveTarget&) = delete;
@@ -80,20 +73,19 @@ class SaveTarget {
   TStream& Source() { return *source_; }
   // Whether nobody else has the file open; always true of a stream.
   bool IsExclusive() { return !file_ || file_->Handle().IsExclusive(); }
-  // For a codec in which the name depends on the content.
-  void SetSiblingName(SiblingName name) { siblingName_ = name; }
 
   // Writes in place where no audio moves; otherwise a complete sibling is flushed to disk and renamed over the file.
-  // Raises SaveError, and then the old content is there and no temporary file. A stream ends up at position 0.
+  // Raises SaveError, and then the old content is there and no temporary file. A save of a file first removes the
+  // sibling that an earlier save of it, killed between naming and renaming its copy, left. A stream ends up at
+  // position 0.
   void Apply(const Splice& splice);
 
  private:
   void ApplyToStream(const Splice& splice);
   void CreateMissingFile(const Splice& splice);
-  void ReplaceFileByCopy(const Splice& splice);
+  void ReplaceFileByCopy(const Splice& splice, const std::filesystem::path& realPath);
 
   std::optional<std::filesystem::path> path_;
-  SiblingName siblingName_ = SiblingName::TmpAppended;
   std::optional<TFileStream> file_;
   TMemoryStream empty_;
   TStream* source_ = &empty_;

@@ -7,8 +7,10 @@
 namespace quendra {
 namespace {
 
-// The unchanged bytes that a change in place rewrites are held in memory, so more than this goes through a copy.
-constexpr int64_t kLargestRewriteInPlace = 4 << 20;
+// The unchanged bytes that a change in place moves are held in memory, so more than this goes through a copy.
+constexpr int64_t kLargestMoveInPlace = 4 << 20;
+// Two changes this close are one write: a second call would cost more than the bytes between them.
+constexpr int64_t kLargestJoin = 64 << 10;
 
 template <class Step>
 void Attempt(Step step) noexcept {
@@ -60,38 +62,51 @@ void Splice::Validate(int64_t size) const {
 }
 
 bool Splice::NeedsCopy(int64_t size) const {
-  // A file that becomes shorter would need a second step, after its new bytes, to set its length.
+  // A file that becomes shorter would be left too long by a death before its last step, which only its format's
+  // padding can avoid.
   if (alwaysCopy_ || Growth() < 0) return true;
-  if (edits_.empty()) return false;
-  const auto shifting = std::ranges::find_if_not(edits_, &Edit::KeepsLength);
-  const int64_t end = InPlaceEnd(size);
-  int64_t rewritten = 0;
+  int64_t growth = 0;
+  int64_t moved = 0;
   for (auto edit = edits_.begin(); edit != edits_.end(); ++edit) {
-    const int64_t kept = (edit + 1 == edits_.end() ? end : edit[1].offset) - edit->End();
+    growth += edit->Growth();
+    const int64_t kept = (edit + 1 == edits_.end() ? size : edit[1].offset) - edit->End();
+    if (growth == 0 || kept == 0) continue;
     // What follows a change of length moves, which audio may not.
-    if (kept > 0 && edit >= shifting && edit->End() < audioEnd_) return true;
-    rewritten += kept;
+    if (edit->End() < audioEnd_) return true;
+    moved += kept;
   }
-  return rewritten > kLargestRewriteInPlace;
+  return moved > kLargestMoveInPlace;
 }
 
 int64_t Splice::Growth() const {
   int64_t growth = 0;
-  for (const Edit& edit : edits_)
-    if (!edit.producer) growth += std::ssize(edit.bytes) - edit.length;
+  for (const Edit& edit : edits_) growth += edit.Growth();
   return growth;
 }
 
-int64_t Splice::InPlaceEnd(int64_t size) const {
-  const bool keepsLength =
-      Growth() == 0 && std::ranges::none_of(edits_, [](const Edit& edit) { return bool(edit.producer); });
-  return keepsLength ? edits_.back().End() : size;
+std::vector<Splice::Range> Splice::InPlaceRanges(int64_t size) const {
+  std::vector<Range> ranges;
+  int64_t growth = 0;
+  bool produced = false;
+  for (const Edit& edit : edits_) {
+    // The bytes behind a change of length move, and so are written with it.
+    if (!ranges.empty() && (growth != 0 || produced || edit.offset - ranges.back().end <= kLargestJoin)) {
+      ranges.back().edits = {ranges.back().edits.data(), ranges.back().edits.size() + 1};
+    } else {
+      ranges.push_back({{&edit, 1}, 0});
+    }
+    ranges.back().end = edit.End();
+    growth += edit.Growth();
+    produced = produced || edit.producer;
+  }
+  if (growth != 0 || produced) ranges.back().end = size;
+  return ranges;
 }
 
-void Splice::Render(TStream& source, TStream& out) const { RenderRange(0, source.Size(), source, out); }
+void Splice::Render(TStream& source, TStream& out) const { RenderRange(edits_, 0, source.Size(), source, out); }
 
-void Splice::RenderRange(int64_t offset, int64_t end, TStream& source, TStream& out) const {
-  for (const Edit& edit : edits_) {
+void Splice::RenderRange(EditRange edits, int64_t offset, int64_t end, TStream& source, TStream& out) {
+  for (const Edit& edit : edits) {
     out.CopyRange(source, offset, edit.offset - offset);
     if (edit.producer) {
       edit.producer(source, out);
@@ -104,25 +119,33 @@ void Splice::RenderRange(int64_t offset, int64_t end, TStream& source, TStream& 
 }
 
 void Splice::ApplyInPlace(TStream& stream) const {
-  if (edits_.empty()) return;
-  // One range from the first change to the last, or to the end where the length changes, written at once: a death
-  // before that write leaves the old content, one after it the new.
+  struct Write {
+    int64_t offset;
+    Bytes old;
+    Bytes now;
+  };
   const int64_t oldSize = stream.Size();
-  const int64_t start = edits_.front().offset;
-  const int64_t end = InPlaceEnd(oldSize);
-  TMemoryStream range;
-  RenderRange(start, end, stream, range);
-  const Bytes old = stream.BytesAt(start, end - start);
-  const int64_t newSize = oldSize + range.Size() - (end - start);
+  std::vector<Write> writes;
+  for (const Range& range : InPlaceRanges(oldSize)) {
+    TMemoryStream now;
+    RenderRange(range.edits, range.Offset(), range.end, stream, now);
+    writes.push_back({range.Offset(), stream.BytesAt(range.Offset(), range.end - range.Offset()), now.Memory()});
+  }
+  int64_t newSize = oldSize;
+  for (const Write& write : writes) newSize += std::ssize(write.now) - std::ssize(write.old);
 
+  // From the end towards the start: what a size or pointer describes is complete before the size or pointer says so.
+  size_t attempted = 0;
   try {
-    stream.WriteAt(start, range.Memory());
+    for (auto write = writes.rbegin(); write != writes.rend(); ++write, ++attempted)
+      stream.WriteAt(write->offset, write->now);
     if (newSize < oldSize) stream.SetSize(newSize);
     stream.Flush();
   } catch (const std::exception&) {
-    // Part of the range may have been written; the old bytes fit where they were.
+    // Part of a range may have been written; the old bytes fit where they were.
     Attempt([&] { stream.Flush(); });
-    Attempt([&] { stream.WriteAt(start, old); });
+    for (auto write = writes.rbegin(); write != writes.rbegin() + std::min(attempted + 1, writes.size()); ++write)
+      Attempt([&] { stream.WriteAt(write->offset, write->old); });
     if (newSize != oldSize || stream.Size() != oldSize) Attempt([&] { stream.SetSize(oldSize); });
     Attempt([&] { stream.Flush(); });
     throw;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "streams/stream.h"
@@ -31,22 +32,25 @@ class Splice {
 
   // Raises unless the edits lie side by side within content of that size.
   void Validate(int64_t size) const;
-  // Whether the change cannot be one write in place: audio moves, the content becomes shorter, or the unchanged bytes
-  // between the first change and the last (or the end, where the length changes) are too many to hold.
+  // Whether the change cannot be made in place: audio moves, the content becomes shorter, or the unchanged bytes that
+  // move are too many to hold.
   bool NeedsCopy(int64_t size) const;
   // By how much the content grows, Transform aside.
   int64_t Growth() const;
 
   // Writes the complete new content at the position of `out`.
   void Render(TStream& source, TStream& out) const;
-  // Changes the stream itself with one write of one range, prepared in memory, that also sets the new length; only a
-  // stream that becomes shorter is cut after it. When that raises, the old bytes and length are back.
+  // Changes the stream itself: each range that changes is prepared in memory and written in one positioned write, from
+  // the end of the stream towards its start, so that the range that extends the stream comes first and a size or
+  // pointer in front of what it describes comes after it. Unchanged bytes are written only where they move or join
+  // two changes across a small gap. When that raises, the old bytes and length are back.
   void ApplyInPlace(TStream& stream) const;
 
  private:
   struct Edit {
     int64_t End() const { return offset + length; }
-    bool KeepsLength() const { return !producer && std::ssize(bytes) == length; }
+    // A producer's bytes are not known, and it always makes a copy.
+    int64_t Growth() const { return producer ? 0 : std::ssize(bytes) - length; }
 
     int64_t offset;
     int64_t length;
@@ -55,12 +59,22 @@ class Splice {
   };
   using Edits = std::vector<Edit>;
 
+  using EditRange = std::span<const Edit>;
+  // A range of the old content that a change in place writes: its edits, and the unchanged bytes between and after
+  // them up to `end`. The new bytes stand at the same offset, since all that grows lies behind the last range.
+  struct Range {
+    int64_t Offset() const { return edits.front().offset; }
+
+    EditRange edits;
+    int64_t end;
+  };
+
   Splice& Add(Edit edit);
-  // Where the range that a change in place writes ends in the old content: at the last edit, or at the end where the
-  // length changes.
-  int64_t InPlaceEnd(int64_t size) const;
-  // The new bytes of the old content's range [offset, end), which must begin at an edit or before all of them.
-  void RenderRange(int64_t offset, int64_t end, TStream& source, TStream& out) const;
+  // In the order of the content.
+  std::vector<Range> InPlaceRanges(int64_t size) const;
+  // The new bytes of the old content's range [offset, end), which must begin at the first of `edits` or before it and
+  // hold no other edit.
+  static void RenderRange(EditRange edits, int64_t offset, int64_t end, TStream& source, TStream& out);
 
   Edits edits_;
   int64_t audioEnd_ = std::numeric_limits<int64_t>::max();

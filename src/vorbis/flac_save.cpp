@@ -83,7 +83,7 @@ FlacResult TFlacTag::Save(std::u16string_view fileName, bool buffered) {
   FileAttributesReset attributes(fileName);
   if (!attributes.Succeeded()) return FlacResult::CannotOpen;
   try {
-    SaveTarget target(fileName, IfMissing::Fail, SiblingName::TildeAppended);
+    SaveTarget target(fileName, IfMissing::Fail);
     const FlacResult result = Save(target, buffered);
     if (result == FlacResult::Ok) attributes.Keep();
     return result;

@@ -108,7 +108,7 @@ OggResult TOpusTag::SaveToFile(std::u16string_view fileName) {
       return result;
     std::optional<FileAttributesReset> attributes;
     if (!isNew && !attributes.emplace(fileName).Succeeded()) return OggResult::CannotOpen;
-    SaveTarget target(fileName, isNew ? IfMissing::Create : IfMissing::Fail, SiblingName::TildeAppended);
+    SaveTarget target(fileName, isNew ? IfMissing::Create : IfMissing::Fail);
     const OggResult result = Save(target);
     if (attributes && result == OggResult::Ok) attributes->Keep();
     return result;

@@ -137,7 +137,7 @@ WAVResult TWAVTag::SaveToFile(std::u16string_view fileName) {
   const SaveCodes<WAVResult> codes{.open = exists ? WAVResult::NotExclusive : WAVResult::Unexpected,
                                    .createTemporary = WAVResult::CannotCreateTemporary};
   return ResultOfSave(codes, [&] {
-    SaveTarget target(fileName, IfMissing::Create, SiblingName::TmpExtension);
+    SaveTarget target(fileName, IfMissing::Create);
     return Save(target, !exists && target.Source().Size() == 0);
   });
 }

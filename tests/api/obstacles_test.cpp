@@ -27,8 +27,8 @@ TEST(Obstacles, AudioDoesNotMoveUnderAPlayer) {
   ForEachChange([](const Song& song, Change change, const Bytes& changed) {
     const TestFile file(song.name, song.content);
     const bool succeeded = (HoldOpen(file, Holder::Player), change(file)) == QUENDRA_OK;
-    // A removal may leave padding in the place of the tag. A file that becomes shorter takes a copy too: a change in
-    // place is one write, which cannot cut the file.
+    // A removal may leave padding in the place of the tag. A file that becomes shorter takes a copy too: cut in place,
+    // it would be left too long by a death before the cut.
     const bool takesCopy =
         changed.size() < song.content.size() || (!song.inPlace && changed.size() != song.content.size());
     EXPECT_EQ(succeeded, !takesCopy);

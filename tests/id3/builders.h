@@ -38,12 +38,13 @@ inline Bytes Dff(const Bytes& chunks) {
 }
 
 // One block of stereo at 2,822,400 Hz.
-inline Bytes Dsf(const Bytes& tag = {}) {
-  constexpr size_t kAudioEnd = 92 + 8192;
+inline Bytes Dsf(const Bytes& tag = {}, size_t audioSize = 8192) {
+  const size_t audioEnd = 92 + audioSize;
   ByteWriter out;
-  out.Put("DSD ").U64LE(28).U64LE(kAudioEnd + tag.size()).U64LE(tag.empty() ? 0 : kAudioEnd);
-  out.Put("fmt ").U64LE(52).U32LE(1).U32LE(0).U32LE(2).U32LE(2).U32LE(2822400).U32LE(1).U64LE(32768).U64LE(4096);
-  return out.Put("data").U64LE(12 + 8192).Put(Noise(8192)).Put(tag).Finish();
+  out.Put("DSD ").U64LE(28).U64LE(audioEnd + tag.size()).U64LE(tag.empty() ? 0 : audioEnd);
+  out.Put("fmt ").U64LE(52).U32LE(1).U32LE(0).U32LE(2).U32LE(2).U32LE(2822400).U32LE(1).U64LE(audioSize * 4);
+  out.U64LE(4096);
+  return out.Put("data").U64LE(12 + audioSize).Put(Noise(audioSize)).Put(tag).Finish();
 }
 
 inline Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch) {

@@ -56,7 +56,11 @@ TEST(ID3v2Save, FillsTheOldSpaceOrPadsAnew) {
                {TitleTag("Old"), 0},
                {TitleTag("O"), 100},
                {TitleTag("Old", 99), 99},
-               {TitleTag("Old", 101), 100},
+               {TitleTag("Old", 101), 101},
+               {TitleTag("Old", 201), 100},
+               // A small cut keeps the tag's length, a large one gives the bytes back.
+               {TitleTag("Old title", 100), 106},
+               {TitleTag(std::string(150, 'x')), 100},
                {Tag(4, 0x10, frame) + Hex("'3DI' 0400 10 0000000F"), 10},
                {Tag(4, 0x10, frame), 0}};
   for (const auto& [old, padding] : cases) {

@@ -43,6 +43,58 @@ TEST(SaveTarget, RestoresAStreamWhereverAWriteFails) {
   }
 }
 
+// Keeps the offset and the size of each write.
+class WriteLog : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+  void WriteAt(int64_t offset, ByteView bytes) override {
+    writes.emplace_back(offset, std::ssize(bytes));
+    TMemoryStream::WriteAt(offset, bytes);
+  }
+
+  std::vector<std::pair<int64_t, int64_t>> writes;
+};
+
+TEST(Splice, WritesInPlaceOnlyWhatChangesFromTheEndTowardsTheStart) {
+  constexpr int64_t kFar = 100 << 10;
+  constexpr int64_t kNear = 60 << 10;
+  const struct {
+    Splice splice;
+    std::vector<std::pair<int64_t, int64_t>> writes;
+  } cases[] = {
+      {Splice().Overwrite(0, Ascii("head")).Overwrite(kFar, Ascii("tail")), {{kFar, 4}, {0, 4}}},
+      {Splice().Overwrite(0, Ascii("head")).Overwrite(kNear, Ascii("tail")), {{0, kNear + 4}}},
+      // The chunk that grows at the end goes before the size in front of it.
+      {Splice().Overwrite(4, Ascii("size")).Replace(kFar, 100, Noise(300)).AudioEndsAt(kFar), {{kFar, 300}, {4, 4}}},
+      // What follows a range that grows moves with it.
+      {Splice().Replace(kFar, 10, Noise(20)).Overwrite(kFar + 50, Ascii("x")).AudioEndsAt(kFar), {{kFar, 110}}},
+  };
+  const Bytes old = Noise(kFar + 100);
+  for (const auto& [splice, writes] : cases) {
+    ASSERT_FALSE(splice.NeedsCopy(std::ssize(old)));
+    TMemoryStream expected;
+    TMemoryStream source(old);
+    splice.Render(source, expected);
+    WriteLog stream(old);
+    splice.ApplyInPlace(stream);
+    EXPECT_EQ(stream.writes, writes);
+    EXPECT_EQ(stream.Memory(), expected.Memory());
+
+    // A full disk in the first write, or in the second.
+    for (const int64_t budget : {int64_t{0}, writes[0].second - 1, writes[0].second + 2}) {
+      FailingStream failing(old, budget);
+      bool failed = false;
+      try {
+        splice.ApplyInPlace(failing);
+      } catch (const EStreamError&) {
+        failed = true;
+      }
+      EXPECT_EQ(failing.Memory(), failed ? old : expected.Memory()) << budget;
+      EXPECT_EQ(failed, budget < writes[0].second || writes.size() > 1) << budget;
+    }
+  }
+}
+
 TEST(StagedStream, CombinesSplicesWithoutTouchingTheOriginal) {
   for (const auto& [splice, result, copies] : SpliceCases()) {
     TMemoryStream original(Ascii(kOldContent));
@@ -75,7 +127,7 @@ TEST(SaveTarget, LeavesAUsersFileOfTheTemporaryNameAlone) {
   for (const char* name : {"song.wav", "song.tmp"}) {
     const TestFile song(name, Ascii("audio"));
     RunTool(song, "[ -e song.tmp ] || printf mine >song.tmp");
-    SaveTarget(song.Name(), IfMissing::Fail, SiblingName::TmpExtension).Apply(Splice().Insert(0, Ascii("tag")));
+    SaveTarget(song.Name(), IfMissing::Fail).Apply(Splice().Insert(0, Ascii("tag")));
     EXPECT_EQ(RunTool(song, "cat *"), name == std::string("song.wav") ? "minetagaudio" : "tagaudio");
   }
 }

@@ -120,7 +120,10 @@ File::File(const std::filesystem::path& path, FileMode mode) : File() {
 File File::CreateLike(const std::filesystem::path& path, const File& model) {
   const struct stat status = StatusOf(model.handle_);
   File file;
-  file.handle_ = Open(path, FlagsOf(FileMode::CreateNew), 0600);
+  // Some file systems cannot make a file without a name.
+  file.handle_ = Retried([&] { return open(path.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  file.named_ = file.handle_ < 0;
+  if (file.named_) file.handle_ = Open(path, FlagsOf(FileMode::CreateNew), 0600);
   file.exclusive_ = TryLock(file.handle_, LOCK_EX);
   // Any member of a group may give it a file, but only root may give a file away; where neither is allowed, the file
   // is the saving user's, as a file that the user copied would be.
@@ -132,7 +135,7 @@ File File::CreateLike(const std::filesystem::path& path, const File& model) {
   const bool changed = fchmod(file.handle_, status.st_mode & kPermissions) == 0;
   if (!changed && (StatusOf(file.handle_).st_mode & kPermissions) != (status.st_mode & kPermissions)) {
     const int error = errno;
-    unlink(path.c_str());
+    if (file.named_) unlink(path.c_str());
     Fail(error);
   }
   return file;
@@ -181,6 +184,13 @@ void File::FlushToDisk() {
 }
 
 void File::Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath) {
+  if (!named_) {
+    // Linking a descriptor by itself takes a privilege that the name under /proc does not.
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+    if (linkat(handle_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0)
+      Checked([&] { return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+    named_ = true;
+  }
   // The locks are held until the new file is in place.
   std::filesystem::rename(path, oldPath);
   old.Close();

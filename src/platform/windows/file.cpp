@@ -6,6 +6,7 @@
 #include <bit>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace quendra {
 namespace {
@@ -50,6 +51,25 @@ Bytes AccessListOf(HANDLE file) {
   Bytes descriptor(size);
   if (!GetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) descriptor.clear();
   return descriptor;
+}
+
+// The volume and the index on it, which only one file has at a time.
+std::optional<std::pair<DWORD, uint64_t>> IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+  return std::pair(information.dwVolumeSerialNumber,
+                   uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow);
+}
+
+// Whether the name leads to the open file. Opening for no access at all conflicts with no share mode.
+bool Names(const std::wstring& name, HANDLE file) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE named =
+      CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const auto identity = IdentityOf(named);
+  CloseHandle(named);
+  return identity && identity == IdentityOf(file);
 }
 
 std::optional<WIN32_FILE_ATTRIBUTE_DATA> AttributesOf(std::u16string_view name) {
@@ -144,7 +164,8 @@ std::filesystem::path File::RealPath(const std::filesystem::path& path) const {
   // Some drivers cannot tell; they have no links either.
   if (length == 0 || length >= name.size()) return path;
   name.resize(length);
-  return name;
+  // The final name of "\\?\C:\song.mp3." may lack the dot, and so be another file's.
+  return Names(name, Native(handle_)) ? std::filesystem::path(name) : path;
 }
 
 void File::Close() noexcept {

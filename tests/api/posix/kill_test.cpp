@@ -1,5 +1,6 @@
 // Saves and removals that die before one of their writing calls: each is made by a program of its own, which strace
-// kills at the call; the file is then byte for byte the old one or the new one, and the next try succeeds.
+// kills at the call. The file is then whole: the old one, the new one, or one in which each tag is the old or the new,
+// the audio is the same and the format's tool accepts it; the next try succeeds and leaves no other file behind.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -20,7 +21,8 @@ namespace {
 // Every call that writes to a file or changes one: data, length, room, flushes, names, permissions and owners.
 constexpr const char* kWritingCalls =
     "write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,fallocate,copy_file_range,sendfile,splice,"
-    "sync_file_range,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,fchmod,fchmodat,chmod,fchown,"
+    "sync_file_range,fsync,fdatasync,link,linkat,rename,renameat,renameat2,unlink,unlinkat,fchmod,fchmodat,chmod,"
+    "fchown,"
     "fchownat,chown,lchown,fsetxattr,setxattr,utimensat";
 
 // Runs the program and gives its wait status.
@@ -71,25 +73,102 @@ std::string ToolCheck(const std::string& name) {
   return "ffprobe -v error -show_streams \"$f\" >/dev/null && test -z \"$(ffprobe -v error \"$f\" 2>&1)\"";
 }
 
-// The songs of the other tests, and an ID3v2 tag with room for a short title, which ffmpeg does not leave.
+// A WAVE file with an ID3v2 chunk behind its audio that has no room for a longer title.
+Bytes WithTagChunkLast(Bytes wave) {
+  wave = wave + RiffChunk("id3 ", TitleTag("Old"));
+  return Patched(wave, 4, ByteWriter().U32LE(wave.size() - 8).Finish());
+}
+
+// Audio long enough that the tags at its two ends are written apart.
+Song Longer(const char* name, std::initializer_list<QuendraTagType> types) {
+  const TestFile file(name);
+  RunTool(file, "ffmpeg -v error -f lavfi -i anoisesrc=d=5:seed=1 -b:a 128k -metadata title=Old \"$f\"");
+  const Handle tags(file);
+  for (const QuendraTagType type : types) EXPECT_EQ(Quendra_Save(tags, Text(file), type), QUENDRA_OK);
+  return {name, file.Content()};
+}
+
+// The songs of the other tests, and those whose save changes several ranges: tags at both ends of the audio, and a
+// tag behind the audio that grows while a size or pointer in front of it changes.
 std::vector<Song> KillTable() {
   std::vector<Song> songs = Songs();
   songs.push_back(WithTags("padded.mp3", "song.mp3", {QUENDRA_TAG_ID3V2}));
+  songs.push_back(Longer("two tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1}));
+  songs.push_back(Longer("three tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_APEV2, QUENDRA_TAG_ID3V1}));
+  songs.push_back({"grown.dsf", Dsf(TitleTag("Old"), 100'000), true});
   return songs;
 }
 
-void CheckEveryDeath(const std::string& change) {
-  for (const Song& song : KillTable()) {
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The fields of each format, as a reader takes them; nothing when the file does not load.
+std::vector<Fields> TagsOf(const TestFile& file) {
+  const Handle tags;
+  if (Quendra_Load(tags, Text(file), QUENDRA_TAG_AUTOMATIC, QUENDRA_TRUE) != QUENDRA_OK) return {};
+  std::vector<Fields> all;
+  for (const QuendraTagType type : {QUENDRA_TAG_APEV2, QUENDRA_TAG_FLAC, QUENDRA_TAG_ID3V1, QUENDRA_TAG_ID3V2,
+                                    QUENDRA_TAG_MP4, QUENDRA_TAG_OPUS_VORBIS, QUENDRA_TAG_WAV}) {
+    Fields& fields = all.emplace_back();
+    QuendraExtTag field{};
+    for (int32_t index = 0; Quendra_GetTagByIndexEx(tags, index, type, &field); ++index)
+      fields.emplace_back(Shown(field.Name), Shown(field.Value));
+  }
+  return all;
+}
+
+std::string Digest(const TestFile& file) {
+  return TryTool(file, "ffmpeg -v fatal -i \"$f\" -map 0:a -c copy -f md5 -").output;
+}
+
+// The old file and the new one, by which the files that deaths leave are judged.
+class Judge {
+ public:
+  Judge(const std::string& name, const Bytes& old, const Bytes& changed)
+      : name_(name),
+        old_(old),
+        changed_(changed),
+        oldFile_(name, old),
+        changedFile_(name, changed),
+        oldTags_(TagsOf(oldFile_)),
+        changedTags_(TagsOf(changedFile_)),
+        audio_(Digest(oldFile_)),
+        // Some songs carry tags that the tool takes for damage, such as ID3v1 behind FLAC frames.
+        toolAccepts_(TryTool(oldFile_, ToolCheck(name)).succeeded) {}
+
+  // Empty for a whole file, else what is wrong with it.
+  std::string Fault(const Bytes& left) const {
+    if (left == old_ || left == changed_) return "";
+    const TestFile file(name_, left);
+    const std::vector<Fields> tags = TagsOf(file);
+    if (tags.empty()) return "it does not load";
+    for (size_t type = 0; type < tags.size(); ++type)
+      if (tags[type] != oldTags_[type] && tags[type] != changedTags_[type]) return "a tag is torn";
+    if (Digest(file) != audio_) return "the audio differs";
+    if (toolAccepts_ && !TryTool(file, ToolCheck(name_)).succeeded) return "its tool refuses it";
+    return "";
+  }
+  bool ToolAccepts() const { return toolAccepts_; }
+
+ private:
+  std::string name_;
+  Bytes old_, changed_;
+  TestFile oldFile_, changedFile_;
+  std::vector<Fields> oldTags_, changedTags_;
+  std::string audio_;
+  bool toolAccepts_;
+};
+
+void CheckEveryDeath(const std::string& change, const std::vector<Song>& songs = KillTable()) {
+  for (const Song& song : songs) {
     SCOPED_TRACE(std::string(song.name) + ", " + change);
     const TestFile expected(song.name, song.content);
     ASSERT_TRUE(Succeeds(change, expected));
     const Bytes changed = expected.Content();
-    // Some songs carry tags that the tool takes for damage, such as ID3v1 behind FLAC frames.
-    const TestFile old(song.name, song.content);
-    if (TryTool(old, ToolCheck(song.name)).succeeded) RunTool(expected, ToolCheck(song.name));
+    const Judge judge(song.name, song.content, changed);
+    if (judge.ToolAccepts()) RunTool(expected, ToolCheck(song.name));
 
     std::ostringstream torn;
-    int deaths = 0;
+    int deaths = 0, between = 0;
     for (const auto& [call, count] : CountCalls(change, song)) {
       for (int n = 1; n <= count; ++n) {
         const TestFile file(song.name, song.content);
@@ -100,21 +179,47 @@ void CheckEveryDeath(const std::string& change) {
         Run(command);
         ++deaths;
         const Bytes left = file.Content();
-        if (left != song.content && left != changed) torn << " " << call << "#" << n;
-        EXPECT_TRUE(Succeeds(change, file)) << "after a death at " << call << " #" << n;
-        EXPECT_TRUE(file.Content() == changed) << "after a death at " << call << " #" << n;
+        between += left != song.content && left != changed;
+        if (const std::string fault = judge.Fault(left); !fault.empty())
+          torn << " " << call << "#" << n << " (" << fault << ")";
+        const std::string at = "after a death at " + call + " #" + std::to_string(n);
+        EXPECT_TRUE(Succeeds(change, file)) << at;
+        EXPECT_TRUE(file.Content() == changed) << at;
+        EXPECT_EQ(file.Siblings(), std::vector<std::string>()) << at;
       }
     }
-    EXPECT_TRUE(torn.str().empty()) << "neither the old file nor the new one after a death at" << torn.str();
-    std::cout << song.name << ", " << change << ": " << deaths << " deaths"
-              << (torn.str().empty() ? ", each leaving the old file or the new" : ", torn at" + torn.str()) << "\n";
+    EXPECT_TRUE(torn.str().empty()) << "not whole after a death at" << torn.str();
+    std::cout << song.name << ", " << change << ": " << deaths << " deaths, " << between << " between the writes"
+              << (torn.str().empty() ? ", each leaving a whole file" : ", torn at" + torn.str()) << "\n";
   }
 }
 
+TEST(Kill, TellsATornTagFromAWholeFile) {
+  const Song song = Longer("two tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1});
+  const TestFile file(song.name, song.content);
+  ASSERT_TRUE(Succeeds("short", file));
+  const Bytes changed = file.Content();
+  ASSERT_EQ(changed.size(), song.content.size());
+  const Judge judge(song.name, song.content, changed);
+  // The new ID3v1 tag behind the old ID3v2 tag is whole; half of the new title over the old one is not.
+  const size_t id3v1 = changed.size() - 128;
+  const Bytes whole = Slice(song.content, 0, id3v1) + Slice(changed, id3v1, 128);
+  EXPECT_EQ(judge.Fault(whole), "");
+  const auto differs = std::ranges::mismatch(song.content, changed).in1 - song.content.begin();
+  ASSERT_LT(differs, id3v1);
+  Bytes halfTitle = song.content;
+  std::copy_n(changed.begin(), differs + 2, halfTitle.begin());
+  EXPECT_EQ(judge.Fault(halfTitle), "a tag is torn");
+}
+
+// Also by a name without its folder, which the copy, made without a name, and the flush need.
 TEST(Kill, AReplacementIsOnDiskBeforeItIsReported) {
   const TestFile file = TestFile::FromSample("song.mp3");
   const std::string calls =
-      RunTool(file, "strace -f -qq -y -e trace=rename,renameat,renameat2,fsync " QUENDRA_SAVE_ONCE " long \"$f\" 2>&1");
+      RunTool(file, "cd \"$(dirname \"$f\")\" && strace -f -qq -y -e trace=openat,rename,fsync " QUENDRA_SAVE_ONCE
+                    " long \"$(basename \"$f\")\" 2>&1");
+  EXPECT_NE(calls.find("O_TMPFILE, 0600) = "), calls.npos) << calls;
+  EXPECT_EQ(calls.find("O_TMPFILE, 0600) = -1"), calls.npos) << calls;
   const size_t rename = calls.find("rename");
   ASSERT_NE(rename, calls.npos) << calls;
   EXPECT_NE(calls.find("fsync(", rename), calls.npos) << "no flush of the folder after the rename:\n" << calls;
@@ -124,6 +229,10 @@ TEST(Kill, AReplacementIsOnDiskBeforeItIsReported) {
 TEST(Kill, ASaveThatMovesAudioLeavesTheOldFileOrTheNew) { CheckEveryDeath("long"); }
 
 TEST(Kill, ASaveInPlaceLeavesTheOldFileOrTheNew) { CheckEveryDeath("short"); }
+
+TEST(Kill, ASaveInPlaceOfAGrowingWaveChunkLeavesTheOldFileOrTheNew) {
+  CheckEveryDeath("id3v2", {{"chunk last.wav", WithTagChunkLast(Sample("plain.wav")), true}});
+}
 
 TEST(Kill, ARemovalLeavesTheOldFileOrTheNew) { CheckEveryDeath("strip"); }
 
