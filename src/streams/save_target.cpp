@@ -94,7 +94,8 @@ void SaveTarget::Apply(const Splice& splice) {
       CreateMissingFile(splice);
     } else {
       const fs::path realPath = As(SaveFailure::CreateTemporary, [&] { return PlaceOf(*path_, file_->Handle()); });
-      RemoveLeftover(SiblingOf(realPath));
+      // Another process that has the file open may be saving it too.
+      if (IsExclusive()) RemoveLeftover(SiblingOf(realPath));
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);
       } else {
