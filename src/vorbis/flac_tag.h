@@ -175,9 +175,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     int64_t metaBlocksSize = 0;
     bool paddingFragments = false;
     bool severalCommentBlocks = false;
-    // Whether every block is whole, up to the last one; only then is it certain where the audio begins. And whether the
-    // comments were all read.
-    LoadReport report;
+    // Whether every block is whole, up to the last one; only then is it certain where the audio begins.
+    bool isCertain = true;
     OggPageRun oggPages;
   };
 
