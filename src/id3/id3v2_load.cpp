@@ -38,12 +38,14 @@ TFrameID CurrentID(TFrameID id) {
 
 enum class Landing { Garbage, Padding, Frame };
 
-// What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
+// What a frame that ends at `offset` would be followed by. The end of the tag counts as padding, and so does a run of
+// zeros, of 0xFF or of blanks, which some writers pad with.
 Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
   if (offset > end) return Landing::Garbage;
   HeaderReader<kFrameHeaderSize> in(stream, offset);
   const ByteView next = in.Peek().first(std::min<int64_t>(in.Left(), end - offset));
-  if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
+  const auto isFiller = [&](uint8_t filler) { return std::ranges::count(next, filler) == std::ssize(next); };
+  if (isFiller(0) || isFiller(0xFF) || isFiller(' ')) return Landing::Padding;
   if (!in.Whole()) return Landing::Garbage;
   const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
   return isFrame ? Landing::Frame : Landing::Garbage;
