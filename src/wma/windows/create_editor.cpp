@@ -49,8 +49,12 @@ class RuntimeEditor : public WMAEditor {
 
   // The runtime chooses the access itself.
   bool Open(std::u16string_view fileName, WMAAccess) override {
-    return SUCCEEDED(editor_->Open(Wide(std::u16string(fileName).c_str())));
+    const HRESULT result = editor_->Open(Wide(std::u16string(fileName).c_str()));
+    // The runtime's word for a header that it cannot parse.
+    damaged_ = result == NS_E_INVALID_DATA || result == NS_E_INVALID_INPUT_FORMAT;
+    return SUCCEEDED(result);
   }
+  bool FoundDamage() const override { return damaged_; }
 
   WMACodecInfo GetCodecInfo() override {
     constexpr WORD kCapacity = 128;
@@ -121,6 +125,7 @@ class RuntimeEditor : public WMAEditor {
  private:
   ComPtr<IWMMetadataEditor> editor_;
   ComPtr<IWMHeaderInfo3> header_;
+  bool damaged_ = false;
 };
 
 }  // namespace
