@@ -9,6 +9,7 @@
 
 #include "platform/module.h"
 #include "platform/windows/wide.h"
+#include "wma/asf_editor.h"
 #include "wma/wma_editor.h"
 
 namespace quendra {
@@ -49,10 +50,11 @@ class RuntimeEditor : public WMAEditor {
 
   // The runtime chooses the access itself.
   bool Open(std::u16string_view fileName, WMAAccess) override {
-    const HRESULT result = editor_->Open(Wide(std::u16string(fileName).c_str()));
-    // The runtime's word for a header that it cannot parse.
-    damaged_ = result == NS_E_INVALID_DATA || result == NS_E_INVALID_INPUT_FORMAT;
-    return SUCCEEDED(result);
+    // The runtime does not say what a damaged header or a short count hides, and this system's own reader does.
+    AsfEditor reader;
+    reader.Open(fileName, WMAAccess::Read);
+    damaged_ = reader.FoundDamage();
+    return SUCCEEDED(editor_->Open(Wide(std::u16string(fileName).c_str())));
   }
   bool FoundDamage() const override { return damaged_; }
 
