@@ -304,8 +304,10 @@ void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool un
   bool behindEmptyFrame = false;
   while (const auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
     if (Frames.Count() >= kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
-    TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
     const bool fits = header->size <= Size && header->End() <= end;
+    // Text behind the frames may read as an ID whose size does not fit; its flags then are none that the version has.
+    if (!fits && (header->flags & UndefinedFrameFlags(MajorVersion)) != 0) break;
+    TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
     if (!fits || !DescribeFrame(frame, *header, stream, MajorVersion)) return Report.Stop(LoadStop::Damaged);
     frame.Unsynchronised = frame.Unsynchronised || unsynchronised;
     offset = header->End();

@@ -79,6 +79,7 @@ Bytes Frame(std::string_view id, std::string_view body) {
 }
 size_t OldFrameBehindZeros(Bytes& bytes) { return IntoPadding<8>(bytes, Frame("TALB", std::string("\0Old", 4))); }
 size_t TailOfAnOldFrame(Bytes& bytes) { return IntoPadding(bytes, Ascii("of an old comment")); }
+size_t TailInCapitals(Bytes& bytes) { return IntoPadding(bytes, Ascii("OMPOSER NAME")); }
 size_t PaddingOfFF(Bytes& bytes) { return IntoPadding(bytes, Bytes(64, 0xFF)); }
 size_t PaddingOfBlanks(Bytes& bytes) { return IntoPadding(bytes, Bytes(64, ' ')); }
 size_t EmptyFrameBetween(Bytes& bytes) {
@@ -179,6 +180,7 @@ const Row kRows[] = {
     {"ID3v2 frame of size 0 last", "song.mp3", EmptyFrameLast, {}, "true", kOrdinary},
     {"ID3v2 old frame behind zeros", "song.mp3", OldFrameBehindZeros, {}, "true", kOrdinary},
     {"ID3v2 tail of an old frame", "song.mp3", TailOfAnOldFrame, {}, "true", kOrdinary},
+    {"ID3v2 tail of an old frame in capitals", "song.mp3", TailInCapitals, {}, "true", kOrdinary},
     {"ID3v2 padding of 0xFF", "song.mp3", PaddingOfFF, {}, "true", kOrdinary},
     {"ID3v2 padding of blanks", "song.mp3", PaddingOfBlanks, {}, "true", kOrdinary},
     {"APEv2 item past the footer", "song.mp3", ItemRunsPastFooter, QUENDRA_TAG_APEV2},

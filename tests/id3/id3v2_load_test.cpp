@@ -125,6 +125,7 @@ TEST(ID3v2Load, ReportsDamageAndKeepsTheFramesBeforeIt) {
       {"frame of size 0 at the end of the tag", Tag(3, 0, good + Frame3("TALB", {})), good, kNone},
       {"old frame behind zeros", Tag(3, 0, good + Bytes(4) + Frame3("TALB", Hex("00 'B'")) + Bytes(20)), good, kNone},
       {"tail of an old text", Tag(3, 0, good + Ascii("st of the old title") + Bytes(20)), good, kNone},
+      {"tail of an old text in capitals", Tag(3, 0, good + Ascii("OMPOSER NAME") + Bytes(2) + good), good, kNone},
       {"header of size 0 behind the frames", Tag(3, 0, good + Ascii("ment") + Bytes(30)), good, kNone},
       {"0xFF", Tag(3, 0, good + Bytes(40, 0xFF)), good, kNone},
       {"blanks", Tag(3, 0, good + Bytes(40, ' ')), good, kNone},
