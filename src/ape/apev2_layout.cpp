@@ -81,6 +81,10 @@ bool IsAPEPadding(TStream& stream, int64_t offset, int64_t size) {
   return true;
 }
 
+bool AreAPEItemsDone(TStream& stream, const APEFooter& footer, int64_t offset) {
+  return offset >= 0 && offset <= footer.offset && IsAPEPadding(stream, offset, footer.offset - offset);
+}
+
 bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer) {
   if (footer.size < kAPEFooterSize || footer.TagStart() < 0) return false;
   if (!footer.HasHeader()) return ItemsFillTag(stream, footer);

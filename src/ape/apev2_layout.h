@@ -65,6 +65,9 @@ APEPlace FindAPEPlace(TStream& stream);
 std::optional<APEItem> ReadAPEItem(TStream& stream, const APEFooter& footer, int64_t offset);
 // Whether the bytes are zeros, which may stand between the last item and the footer.
 bool IsAPEPadding(TStream& stream, int64_t offset, int64_t size);
+// Whether no item can follow `offset`, where only the footer or padding stand. A count larger than the items is then
+// no damage: nothing is behind them.
+bool AreAPEItemsDone(TStream& stream, const APEFooter& footer, int64_t offset);
 // Whether the bytes that the footer claims are a tag's, so that no audio goes with them.
 bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer);
 

@@ -44,6 +44,7 @@ APEv2Result TAPEv2Tag::LoadFromStream(TStream& stream) try {
   // Running out of memory is no property of the file, and the handle tells it apart.
   throw;
 } catch (const std::exception&) {
+  Report.Stop(LoadStop::Damaged);
   return APEv2Result::Unexpected;
 }
 
@@ -57,6 +58,7 @@ APEv2Result TAPEv2Tag::LoadItems(TStream& stream, const APEFooter& footer) {
       return APEv2Result::Ok;
     }
     const auto item = ReadAPEItem(stream, footer, offset);
+    if (!item && AreAPEItemsDone(stream, footer, offset)) break;
     wellFormed = wellFormed && item && item->IsWellFormed();
     if (!item || item->End() > footer.offset) {
       Report.Stop(LoadStop::Damaged);
@@ -67,7 +69,7 @@ APEv2Result TAPEv2Tag::LoadItems(TStream& stream, const APEFooter& footer) {
     Loaded = true;
   }
   // A size that claims more than the stream holds, or more items than the count says, which a save would drop.
-  if (offset < 0 || !IsAPEPadding(stream, offset, footer.offset - offset)) Report.Stop(LoadStop::Damaged);
+  if (!AreAPEItemsDone(stream, footer, offset)) Report.Stop(LoadStop::Damaged);
   return APEv2Result::Ok;
 }
 

@@ -100,6 +100,7 @@ ID3v1Result TID3v1Tag::LoadFromStream(TStream& stream) try {
   throw;
 } catch (const std::exception&) {
   Clear();
+  Report.Stop(LoadStop::Damaged);
   return ID3v1Result::ReadFailed;
 }
 

@@ -79,4 +79,10 @@ class TID3v2Frame {
   bool wasUnsynchronised_ = false;
 };
 
+// The bits of a frame's flags that the version leaves undefined; none in ID3v2.2, which has no flags.
+constexpr uint16_t UndefinedFrameFlags(uint8_t version) {
+  if (version == 3) return 0x1F1F;
+  return version == 4 ? 0x8FB0 : 0;
+}
+
 }  // namespace quendra

@@ -38,12 +38,14 @@ TFrameID CurrentID(TFrameID id) {
 
 enum class Landing { Garbage, Padding, Frame };
 
-// What a frame that ends at `offset` would be followed by. The end of the tag counts as padding.
+// What a frame that ends at `offset` would be followed by. The end of the tag counts as padding, and so does a run of
+// zeros, of 0xFF or of blanks, which some writers pad with.
 Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
   if (offset > end) return Landing::Garbage;
   HeaderReader<kFrameHeaderSize> in(stream, offset);
   const ByteView next = in.Peek().first(std::min<int64_t>(in.Left(), end - offset));
-  if (std::ranges::count(next, 0) == std::ssize(next)) return Landing::Padding;
+  const auto isFiller = [&](uint8_t filler) { return std::ranges::count(next, filler) == std::ssize(next); };
+  if (isFiller(0) || isFiller(0xFF) || isFiller(' ')) return Landing::Padding;
   if (!in.Whole()) return Landing::Garbage;
   const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
   return isFrame ? Landing::Frame : Landing::Garbage;
@@ -118,7 +120,7 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
 }
 
 // Whether only zeros stand from `offset` to `end`, which the stream holds.
-bool IsPadding(TStream& stream, int64_t offset, int64_t end) {
+bool IsZeros(TStream& stream, int64_t offset, int64_t end) {
   constexpr int64_t kBlockSize = 64 << 10;
   if (offset < end && !stream.Holds(offset, end - offset)) return false;
   for (; offset < end; offset += kBlockSize) {
@@ -128,6 +130,29 @@ bool IsPadding(TStream& stream, int64_t offset, int64_t end) {
       return false;
   }
   return true;
+}
+
+// Whether the frames stop where a frame may still stand. A reader that takes any header of printable characters for a
+// frame, as long as its size fits, finds one there that holds something; zeros, blanks, 0xFF and the remains of an
+// older tag are padding to it. Behind a frame of size 0 only zeros may follow: anything else is the body that the
+// frame has lost its size to.
+bool StopsAtFrame(TStream& stream, int64_t offset, int64_t end, uint8_t version, bool behindEmptyFrame) {
+  if (behindEmptyFrame) return !IsZeros(stream, offset, end);
+  const size_t idSize = version == 2 ? 3 : 4;
+  const int64_t headerSize = version == 2 ? kFrameHeaderSize22 : kFrameHeaderSize;
+  const auto isPrintable = [](uint8_t byte) { return byte >= ' ' && byte <= '~'; };
+  for (; end - offset >= headerSize; offset += headerSize) {
+    HeaderReader<kFrameHeaderSize> in(stream, offset);
+    if (std::ssize(in.Peek()) < headerSize) return false;
+    const ByteView id = in.Take(idSize);
+    if (id[0] == ' ' || !std::ranges::all_of(id, isPrintable)) return false;
+    const uint32_t size = version == 2   ? in.U24BE()
+                          : version == 4 ? DecodeSyncSafeInteger(in.Peek().first(4))
+                                         : in.U32BE();
+    if (size > end - offset - headerSize) return false;
+    if (size > 0) return true;
+  }
+  return false;
 }
 
 // Some writers set the flag and write no extended header.
@@ -196,6 +221,7 @@ ID3v2Result TID3v2Tag::LoadFromStream(TStream& stream, bool buffered) try {
   throw;
 } catch (const std::exception&) {
   Clear();
+  Report.Stop(LoadStop::Damaged);
   return ID3v2Result::Unexpected;
 }
 
@@ -271,20 +297,22 @@ int64_t TID3v2Tag::LoadExtendedHeader(TStream& stream, int64_t offset, int64_t e
   return MajorVersion == 3 ? ExtendedHeader3.Load(stream, offset, end) : ExtendedHeader4.Load(stream, offset);
 }
 
-// A corrupt frame stays in the list without a body, and is the last one. The list ends at the tag's end or at its
-// padding; whatever else ends it is damage.
+// A corrupt frame stays in the list without a body, and is the last one. A frame of size 0 holds nothing, stays in the
+// list, and the writer drops it. What stands where the frames stop is damage only where it may be a frame.
 void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool unsynchronised) {
   offset = LoadExtendedHeader(stream, offset, end);
   int pictures = 0;
+  bool behindEmptyFrame = false;
   while (const auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
     if (Frames.Count() >= kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
-    TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
     const bool fits = header->size <= Size && header->End() <= end;
+    // Text behind the frames may read as an ID whose size does not fit; its flags then are none that the version has.
+    if (!fits && (header->flags & UndefinedFrameFlags(MajorVersion)) != 0) break;
+    TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
     if (!fits || !DescribeFrame(frame, *header, stream, MajorVersion)) return Report.Stop(LoadStop::Damaged);
-    // A frame must hold at least one byte; one that holds none has lost its size.
-    if (header->size == 0) Report.Stop(LoadStop::Damaged);
     frame.Unsynchronised = frame.Unsynchronised || unsynchronised;
     offset = header->End();
+    behindEmptyFrame = header->size == 0;
 
     if (frame.ID == "APIC" && !ParseCoverArts) {
       frame.SkippedPicture = ID3v2SkippedPicture{pictures++};
@@ -293,7 +321,7 @@ void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool un
       if (frame.ID == "APIC" && MajorVersion == 2) ConvertPICToAPIC(frame.Index());
     }
   }
-  if (offset > end || !IsPadding(stream, offset, end)) Report.Stop(LoadStop::Damaged);
+  if (StopsAtFrame(stream, offset, end, MajorVersion, behindEmptyFrame)) Report.Stop(LoadStop::Damaged);
 }
 
 }  // namespace quendra

@@ -11,11 +11,6 @@ auto HasID(TFrameID id) {
   return [id](const TID3v2Frame& frame) { return frame.ID == id; };
 }
 
-uint16_t UndefinedFrameFlags(uint8_t version) {
-  if (version == 3) return 0x1F1F;
-  return version == 4 ? 0x8FB0 : 0;
-}
-
 }  // namespace
 
 void TID3v2Tag::Clear() {

@@ -113,6 +113,8 @@ int32_t TTags::LoadCodec(TTagType format, const std::function<int32_t()>& load) 
   } catch (const std::bad_alloc&) {
     if (IsFormat(format)) ReportOf(format).Stop(LoadStop::OutOfMemory);
   } catch (const std::exception&) {
+    // As in the codecs' own guards.
+    if (IsFormat(format)) ReportOf(format).Stop(LoadStop::Damaged);
   }
   return kNoSuchCodec;
 }

@@ -118,9 +118,15 @@ void TTags::NoteFileNameInCodecs(std::u16string_view fileName) {
 
 void TTags::NoteLoadSource(TTagType format, LoadSource source) { loadSources_[format - ttAPEv2] = std::move(source); }
 
-// Whatever the codecs found, the file holds more, and saving back would replace tags that nobody has seen.
+// Whatever the codecs found, the file holds more, and saving back would replace tags that nobody has seen. The failed
+// read also explains what a codec took for damage.
 void TTags::NoteReadFailure() {
-  for (const TTagType format : kFormats) ReportOf(format).Stop(LoadStop::ReadFailed);
+  for (const TTagType format : kFormats) {
+    LoadReport& report = ReportOf(format);
+    if (report.Why() == LoadStop::OutOfMemory) continue;
+    report.Reset();
+    report.Stop(LoadStop::ReadFailed);
+  }
 }
 
 // The input was there, but what the codecs found is not all that it holds.

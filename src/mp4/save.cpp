@@ -67,9 +67,10 @@ MP4Result TMP4Tag::Save(SaveTarget& target, bool buffered, bool keepPadding, std
 
   MaybeBuffered source(target.Source(), buffered);
   TMP4Tag complete;
-  // A load that stopped early leaves the model to refuse a save over its own input. Any other content whose tag
-  // cannot be read whole either, such as a copy of that input, is refused here.
-  const bool partial = skippedPictures_ > 0 || skippedXtras_ || !Report.Complete();
+  // A load that stopped early leaves the model to refuse a save over its own input. What the model cannot see is what
+  // this load skipped on purpose, the pictures and the Xtra atom that it was told not to parse: only the target holds
+  // them, and they are taken from it, whole or not at all.
+  const bool partial = skippedPictures_ > 0 || skippedXtras_;
   if (partial) CompleteInto(complete, *source);
   const MP4Change change = PlanMP4Change(*source, partial ? complete : *this, keepPadding);
   if (change.result == MP4Result::Ok) target.Apply(change.splice);

@@ -16,7 +16,8 @@ enum class LoadStop : uint8_t {
   OutOfMemory,  // A field was too large to be held.
 };
 
-// A codec that keeps what it could not parse, and writes it back unchanged, has nothing to report.
+// A codec that keeps what it could not parse, and writes it back unchanged, has nothing to report. An exception that
+// ends a load unexpectedly counts as damage, since nobody knows what stood behind it.
 class LoadReport {
  public:
   // The first reason is the one that counts.

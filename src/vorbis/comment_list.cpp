@@ -36,6 +36,7 @@ VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negati
         list.stop = LoadStop::TooMany;
         return list;
       }
+      if (in.Left() < kLengthSize) break;
       if (const auto field = VorbisField::Split(TakeString(in, negativeLength))) list.fields.push_back(*field);
     }
     list.rest = in.TakeRest();
@@ -43,6 +44,14 @@ VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negati
     list.stop = LoadStop::Damaged;
   }
   return list;
+}
+
+bool VorbisCommentList::CountsTooFew() const {
+  ByteReader in = ByteReader::ZeroFilled(rest);
+  const uint32_t length = in.U32LE();
+  if (length == 0 || length > in.Left()) return false;
+  const auto field = VorbisField::Split(in.Take(length));
+  return field && IsVorbisFieldName(FromLatin1(field->name));
 }
 
 bool IsVorbisFieldName(std::u16string_view name) {

@@ -28,13 +28,18 @@ struct VorbisCommentList {
   // Takes no more than `maxFields` fields: what the limit of the tag leaves to this list.
   static VorbisCommentList Parse(ByteView bytes, NegativeLength negativeLength, int maxFields = kMaxFieldsInTag);
 
+  // Whether what follows the counted fields begins with one more whole field, which a reader that goes by the lengths
+  // takes, and a save would drop.
+  bool CountsTooFew() const;
+
   ByteView vendor;
   int32_t declaredCount = 0;
   // Without those that have no '='.
   std::vector<VorbisField> fields;
   // What follows the last field.
   ByteView rest;
-  // Damaged where a length runs past the end, TooMany at the limit of fields. What stands before has been read.
+  // Damaged where a length runs past the end, TooMany at the limit of fields. What stands before has been read. A count
+  // larger than the fields, with too few bytes behind them for one more, loses nothing.
   LoadStop stop = LoadStop::None;
 };
 

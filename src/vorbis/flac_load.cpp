@@ -28,7 +28,8 @@ FlacResult TFlacTag::LoadFromFile(std::u16string_view fileName, bool buffered) {
 FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
   const FlacResult result = ParseStream(stream, buffered, true);
-  Report = layout_.report;
+  if (!layout_.isCertain) Report.Stop(LoadStop::Damaged);
+  if (layout_.leftOut) Report.Stop(LoadStop::TooMany);
   return result;
 } catch (const std::bad_alloc&) {
   // Running out of memory is no property of the file, and the handle tells it apart.
@@ -93,19 +94,19 @@ FlacResult TFlacTag::ParseOggFlac(TStream& stream, bool readTagData) {
 // Returns where the last block ends; nothing when the walk stops before it.
 std::optional<int64_t> TFlacTag::WalkBlocks(FlacBlockSource& source, int64_t offset, bool readTagData) {
   // Otherwise the next block does not stand where it is looked for.
-  if (!layout_.info.IsRegular()) layout_.report.Stop(LoadStop::Damaged);
+  if (!layout_.info.IsRegular()) layout_.isCertain = false;
   for (auto block = source.BlockAt(offset); block; block = source.BlockAt(block->End())) {
     if (block->type == kFlacForbidden) break;
     // Padding has nothing to read, so that a last one that runs past the end still tells where the blocks end.
     const bool whole = source.Holds(*block);
     if (!whole && block->type != kFlacPadding) break;
     ReadBlock(source, *block, readTagData);
-    if (!whole) layout_.report.Stop(LoadStop::Damaged);
+    if (!whole) layout_.isCertain = false;
     if (!block->last) continue;
     Loaded = true;
     return block->End();
   }
-  layout_.report.Stop(LoadStop::Damaged);
+  layout_.isCertain = false;
   layout_.info.samples = 0;
   return std::nullopt;
 }
@@ -134,7 +135,7 @@ void TFlacTag::ReadBlock(FlacBlockSource& source, const FlacBlock& block, bool r
 // it, so that the end of the blocks is still found.
 bool TFlacTag::TakesField() {
   if (layout_.fields == kMaxFieldsInTag) {
-    layout_.report.Stop(LoadStop::TooMany);
+    layout_.leftOut = true;
     return false;
   }
   ++layout_.fields;
@@ -156,7 +157,8 @@ void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
     comment.Format = vcfText;
   }
   layout_.fields += std::ssize(list.fields);
-  layout_.report.Stop(list.stop);
+  Report.Stop(list.stop);
+  if (list.CountsTooFew()) Report.Stop(LoadStop::Damaged);
 }
 
 // A picture whose fields run past its block is kept as it is, and written back so.

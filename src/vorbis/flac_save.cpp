@@ -103,7 +103,7 @@ FlacResult TFlacTag::Save(SaveTarget& target, bool buffered) {
 }
 
 bool TFlacTag::ReadTarget(TStream& stream, bool buffered) {
-  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.report.Complete();
+  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.isCertain && !layout_.leftOut;
 }
 
 Splice TFlacTag::PlanSave(TStream& source) const {

@@ -177,9 +177,10 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     bool severalCommentBlocks = false;
     // Comments, pictures and other blocks that the load holds.
     int fields = 0;
-    // Whether every block is whole, up to the last one; only then is it certain where the audio begins. And whether the
-    // comments were all read.
-    LoadReport report;
+    // Whether every block is whole, up to the last one; only then is it certain where the audio begins.
+    bool isCertain = true;
+    // Whether blocks beyond the limit of the tag's fields were left out, which a save would lose.
+    bool leftOut = false;
     OggPageRun oggPages;
   };
 

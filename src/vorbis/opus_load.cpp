@@ -34,8 +34,8 @@ ByteView TrailerOf(TOggFormat format, ByteView rest) {
   return {std::ranges::find_if(rest, [](uint8_t byte) { return byte != 0; }), rest.end()};
 }
 
-// A Vorbis packet ends with its framing bit set. Without it the count has run out before the fields did, or the
-// packet is damaged otherwise; either way a save would drop what stands there. (Opus calls such bytes padding.)
+// A Vorbis packet ends with its framing bit set. Without it the packet is damaged, and a save would drop what stands
+// there. (Opus calls such bytes padding.)
 bool DropsData(TOggFormat format, ByteView rest) {
   return format == ofVorbis && !rest.empty() && (rest.front() & 1) == 0;
 }
@@ -74,6 +74,7 @@ OggResult TOpusTag::LoadFromStream(TStream& stream) try {
   // Running out of memory is no property of the file, and the handle tells it apart.
   throw;
 } catch (const std::exception&) {
+  Report.Stop(LoadStop::Damaged);
   return OggResult::Unexpected;
 }
 
@@ -110,8 +111,8 @@ OggResult TOpusTag::ReadTag(ByteView packet) {
   Info.TagCount = list.declaredCount;
   for (const VorbisField& field : list.fields) AddField(field);
   Report.Stop(list.stop);
-  // What a save would drop behind the fields may be fields that the count left out.
-  if (list.stop == LoadStop::None && DropsData(Format, list.rest)) Report.Stop(LoadStop::Damaged);
+  if (list.CountsTooFew() || (list.stop == LoadStop::None && DropsData(Format, list.rest)))
+    Report.Stop(LoadStop::Damaged);
   return list.stop == LoadStop::Damaged ? OggResult::Corrupt : OggResult::Ok;
 }
 

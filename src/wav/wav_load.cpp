@@ -23,6 +23,14 @@ void ReadRecordChunk(TStream& stream, const Chunk& chunk, Record& record, Bytes&
   record.Loaded = true;
 }
 
+// Some writers fill a short ID up with zeros.
+bool IsItemID(FourCC id) {
+  const auto end = std::ranges::find(id.bytes, 0);
+  const auto printable = [](uint8_t byte) { return byte >= ' ' && byte <= '~'; };
+  return end != id.bytes.begin() && std::all_of(id.bytes.begin(), end, printable) &&
+         std::all_of(end, id.bytes.end(), [](uint8_t byte) { return byte == 0; });
+}
+
 }  // namespace
 
 WAVResult TWAVTag::LoadFromFile(std::u16string_view fileName) {
@@ -56,6 +64,7 @@ WAVResult TWAVTag::LoadFromStream(TStream& stream) try {
   // Running out of memory is no property of the file, and the handle tells it apart.
   throw;
 } catch (const std::exception&) {
+  Report.Stop(LoadStop::Damaged);
   return WAVResult::Unexpected;
 }
 
@@ -78,9 +87,17 @@ void TWAVTag::ReadTagChunks(TStream& stream, const WaveLayout& layout) {
   Size = static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
 }
 
+// An item that runs past its list has swallowed the items behind it, and one whose ID is no ID follows an item whose
+// size is wrong. Only zeros may stand where the items end, and the pad byte of the last one outside the list.
 void TWAVTag::ReadInfoItems(TStream& stream, const Chunk& list) {
   const int64_t end = list.body + list.size;
   for (const Chunk& item : Chunks(stream, ChunkDialect::RIFF, list.body + kRIFFListTypeSize, end)) {
+    if (!IsItemID(item.id)) {
+      const Bytes rest = stream.BytesUpTo(item.offset, end - item.offset);
+      if (std::ranges::count(rest, 0) != std::ssize(rest)) Report.Stop(LoadStop::Damaged);
+      return;
+    }
+    if (item.body + item.size > end) Report.Stop(LoadStop::Damaged);
     if (Count() == kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
     TWAVTagFrame& frame = AddFrame(ChunkIDToString(item.id));
     frame.Stream = stream.BytesUpTo(item.body, std::min(item.size, end - item.body));

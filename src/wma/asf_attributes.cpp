@@ -94,20 +94,34 @@ class Collector {
  public:
   explicit Collector(TStream& stream) : stream_(stream) {}
 
+  // A count larger than the records loses nothing where the object ends behind them; one that is smaller leaves
+  // records behind it, which a save would drop.
   void Read(const AsfObject& object) {
     AsfReader in(stream_, object.body);
     if (object.id == kAsfContentDescription) return ReadFields(in);
-    for (int left = in.U16LE(); left > 0; --left) {
+    for (int left = in.U16LE(); left > 0 && in.Rest().size > 0; --left) {
       const int64_t start = in.Rest().offset;
-      Record record = object.id == kAsfExtendedContentDescription ? ReadDescriptor(in) : ReadMetadataRecord(in);
+      Record record = ReadRecord(in, object.id);
       if (const auto reason = Offer(record, object.id))
         found_.kept.push_back({*reason, std::move(record.name), object.id, {start, record.value.End() - start}});
     }
+    if (in.Rest().size > 0 && HoldsRecord(in, object.id)) found_.hidesRecords = true;
   }
 
   AsfAttributes Finish() { return std::move(found_); }
 
  private:
+  static Record ReadRecord(AsfReader& in, const Guid& object) {
+    return object == kAsfExtendedContentDescription ? ReadDescriptor(in) : ReadMetadataRecord(in);
+  }
+
+  // Whether the bytes begin with a whole record that has a name.
+  static bool HoldsRecord(AsfReader in, const Guid& object) try {
+    return !ReadRecord(in, object).name.empty();
+  } catch (const EStreamError&) {
+    return false;
+  }
+
   void ReadFields(AsfReader& in) {
     std::array<uint16_t, kFieldCount> sizes{};
     for (uint16_t& size : sizes) size = in.U16LE();

@@ -32,6 +32,8 @@ struct AsfAttributes {
   // In the runtime's form: a BOOL has four bytes, a string one terminator, and a picture is a packed record.
   std::vector<WMAAttribute> offered;
   std::vector<AsfKeptRecord> kept;
+  // An object's count left out records that stand behind it.
+  bool hidesRecords = false;
 };
 
 // Whether an attribute in the runtime's form can be written to a file.

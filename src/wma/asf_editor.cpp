@@ -26,6 +26,7 @@ bool AsfEditor::Open(TStream& stream, WMAAccess access) {
 void AsfEditor::Close() {
   content_.reset();
   target_.reset();
+  damaged_ = false;
 }
 
 bool AsfEditor::Read(TStream& stream) try {
@@ -36,8 +37,12 @@ bool AsfEditor::Read(TStream& stream) try {
   content.stored = ReadAsfAttributes(buffered, content.header);
   const bool hasPictures = std::ranges::count(content.stored.offered, kWMAPictureName, &WMAAttribute::name) > 0;
   content.computed = ComputeAsfAttributes(buffered, content.header, hasPictures);
+  damaged_ = content.stored.hidesRecords;
   content_ = std::move(content);
   return true;
+} catch (const EStreamError&) {
+  damaged_ = true;
+  return false;
 } catch (const std::exception&) {
   return false;
 }

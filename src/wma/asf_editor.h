@@ -17,6 +17,7 @@ class AsfEditor : public WMAEditor {
   bool Open(std::u16string_view fileName, WMAAccess access) override;
   // A stream that is opened for an update must outlive the editor.
   bool Open(TStream& stream, WMAAccess access);
+  bool FoundDamage() const override { return damaged_; }
   WMACodecInfo GetCodecInfo() override { return content_ ? content_->codec : WMACodecInfo(); }
 
   std::optional<int> GetAttributeCount() override;
@@ -46,6 +47,7 @@ class AsfEditor : public WMAEditor {
   std::optional<Content> content_;
   // Only while open for an update.
   std::optional<SaveTarget> target_;
+  bool damaged_ = false;
 };
 
 }  // namespace quendra

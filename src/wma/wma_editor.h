@@ -48,6 +48,9 @@ class WMAEditor {
   virtual ~WMAEditor() = default;
 
   virtual bool Open(std::u16string_view fileName, WMAAccess access) = 0;
+  // Whether the file holds attributes that the editor cannot offer, which a save would lose: the header of the last
+  // file opened is damaged, or a count in it leaves records out.
+  virtual bool FoundDamage() const { return false; }
   // Of the file's first codec.
   virtual WMACodecInfo GetCodecInfo() = 0;
 

@@ -102,13 +102,15 @@ WMAResult TWMATag::Load(std::u16string_view fileName) try {
   const auto [result, editor] = CreateWMAEditor();
   if (!editor) return result;
   if (editor->Open(fileName, WMAAccess::Read)) return LoadFromEditor(*editor);
-  Report.Stop(LoadStop::ReadFailed);
+  // A damaged header is no failed read: the file is there, and a save over it would lose what it holds.
+  Report.Stop(editor->FoundDamage() ? LoadStop::Damaged : LoadStop::ReadFailed);
   return WMAResult::ReadFailed;
 } catch (const std::bad_alloc&) {
   // Running out of memory is no property of the file, and the handle tells it apart.
   throw;
 } catch (const std::exception&) {
   Clear();
+  Report.Stop(LoadStop::Damaged);
   return WMAResult::Unexpected;
 }
 
@@ -124,6 +126,7 @@ WMAResult TWMATag::LoadFromEditor(WMAEditor& editor) {
     if (auto attribute = editor.TakeAttribute(index); attribute && !attribute->value.empty())
       AddLoadedFrame(std::move(*attribute));
   codec_ = editor.GetCodecInfo();
+  if (editor.FoundDamage()) Report.Stop(LoadStop::Damaged);
   return WMAResult::Ok;
 }
 

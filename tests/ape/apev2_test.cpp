@@ -126,7 +126,9 @@ TEST(APEv2, LoadsTheItemsBeforeTheDamage) {
       {Tag(item + Bytes(7), 1), APEv2Result::Ok, 1, kNone},
       // More items than the count says.
       {Tag(item + item, 1), APEv2Result::Ok, 1, kDamaged},
-      {Tag(item, 0xFFFFFFFF), APEv2Result::Damaged, 1, kDamaged},
+      // Fewer items than the count says, with only the footer or padding behind them.
+      {Tag(item, 0xFFFFFFFF), APEv2Result::Ok, 1, kNone},
+      {Tag(item + Bytes(5), 3), APEv2Result::Ok, 1, kNone},
       {Tag(item + Hex("FFFFFFFF 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},
       {Tag(item + Hex("00000000 00000000 'Key'"), 2), APEv2Result::Damaged, 1, kDamaged},
       {Tag(item + Hex("04000000 00000000 'Key' 00"), 2), APEv2Result::Damaged, 1, kDamaged},

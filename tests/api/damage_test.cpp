@@ -1,5 +1,5 @@
 // Tags damaged in their middle: a save over such a file keeps every field that its load did not read, or leaves the
-// file alone.
+// file alone. Files whose oddities hide no field are saved with every field.
 #include <algorithm>
 #include <sstream>
 
@@ -51,6 +51,41 @@ using Harm = size_t (*)(Bytes&);
 // ID3v2, wherever the tag stands.
 size_t FrameRunsPastTag(Bytes& bytes) { return WriteBE(bytes, Find(bytes, "TCOM") + 4, 0x7F7F7F7F); }
 size_t FrameOfSizeZero(Bytes& bytes) { return WriteBE(bytes, Find(bytes, "TCOM") + 4, 0); }
+
+// Where the frames end and the padding begins. The sizes that the library writes are below 2^28.
+size_t ID3v2Padding(const Bytes& bytes) {
+  size_t tag = Seek(bytes, std::string_view("ID3\x03", 4));
+  if (tag == bytes.size()) tag = Find(bytes, std::string_view("ID3\x04", 4));
+  const bool syncSafe = bytes.at(tag + 3) == 4;
+  size_t frame = tag + 10;
+  while (std::isupper(bytes.at(frame)) != 0) {
+    const uint32_t size = ReadBE(bytes, frame + 4);
+    frame += 10 + (syncSafe ? (size & 0x7F) | (size >> 1 & 0x3F80) | (size >> 2 & 0x1FC000) | (size >> 3 & 0xFE00000)
+                            : size);
+  }
+  return frame;
+}
+template <size_t Behind = 0>
+size_t IntoPadding(Bytes& bytes, const Bytes& content) {
+  const size_t at = ID3v2Padding(bytes) + Behind;
+  EXPECT_EQ(Slice(bytes, at, content.size()), Bytes(content.size()));
+  std::ranges::copy(content, bytes.begin() + at);
+  return at;
+}
+Bytes Frame(std::string_view id, std::string_view body) {
+  Bytes frame = Ascii(id) + Bytes(6) + Ascii(body);
+  WriteBE(frame, 4, body.size());
+  return frame;
+}
+size_t OldFrameBehindZeros(Bytes& bytes) { return IntoPadding<8>(bytes, Frame("TALB", std::string("\0Old", 4))); }
+size_t TailOfAnOldFrame(Bytes& bytes) { return IntoPadding(bytes, Ascii("of an old comment")); }
+size_t TailInCapitals(Bytes& bytes) { return IntoPadding(bytes, Ascii("OMPOSER NAME")); }
+size_t PaddingOfFF(Bytes& bytes) { return IntoPadding(bytes, Bytes(64, 0xFF)); }
+size_t PaddingOfBlanks(Bytes& bytes) { return IntoPadding(bytes, Bytes(64, ' ')); }
+size_t EmptyFrameBetween(Bytes& bytes) {
+  return IntoPadding(bytes, Frame("TPE4", "") + Frame("TIT3", std::string("\0Subtitle", 9)));
+}
+size_t EmptyFrameLast(Bytes& bytes) { return IntoPadding(bytes, Frame("TPE4", "")); }
 size_t FrameIDInLowerCase(Bytes& bytes) {
   const size_t frame = Find(bytes, "TCOM");
   std::ranges::copy(std::string_view("tcom"), &bytes.at(frame));
@@ -59,10 +94,17 @@ size_t FrameIDInLowerCase(Bytes& bytes) {
 
 // APEv2: the value's length comes before the item's flags and name.
 size_t ItemRunsPastFooter(Bytes& bytes) { return WriteLE(bytes, Find(bytes, "COMPOSER") - 8, 0x00FFFFFF); }
+// In the header and the footer.
+size_t CountBeyondItems(Bytes& bytes) {
+  size_t footer = 0;
+  for (size_t at = Seek(bytes, "APETAGEX"); at < bytes.size(); at += 8 + Seek(Slice(bytes, at + 8), "APETAGEX"))
+    footer = WriteLE(bytes, at + 16, ReadLE(bytes, at + 16) + 1);
+  return footer;
+}
 
 // Vorbis comments.
 size_t FieldRunsPastList(Bytes& bytes) { return WriteLE(bytes, Find(bytes, "COMPOSER=") - 4, 0x00FFFFFF); }
-size_t CountBeyondFields(Bytes& bytes) {
+size_t FieldCount(const Bytes& bytes) {
   size_t list = 0;
   if (Seek(bytes, "fLaC") == 0) {
     // The blocks that stand before the comments.
@@ -73,9 +115,35 @@ size_t CountBeyondFields(Bytes& bytes) {
     const bool isOpus = Seek(bytes, "OpusHead") < bytes.size();
     list = isOpus ? Find(bytes, "OpusTags") + 8 : Find(bytes, std::string_view("\x03vorbis", 7)) + 7;
   }
-  const size_t count = list + 4 + ReadLE(bytes, list);
-  return WriteLE(bytes, count, ReadLE(bytes, count) + 1);
+  return list + 4 + ReadLE(bytes, list);
 }
+size_t CountBeyondFields(Bytes& bytes) {
+  return WriteLE(bytes, FieldCount(bytes), ReadLE(bytes, FieldCount(bytes)) + 1);
+}
+size_t CountShortOfFields(Bytes& bytes) {
+  return WriteLE(bytes, FieldCount(bytes), ReadLE(bytes, FieldCount(bytes)) - 1);
+}
+
+// The items of RIFF INFO.
+size_t InfoItemPastList(Bytes& bytes) { return WriteLE(bytes, Find(bytes, "IART") + 4, 0x00FFFFFF); }
+size_t InfoItemShort(Bytes& bytes) {
+  const size_t size = Find(bytes, "IART") + 4;
+  return WriteLE(bytes, size, ReadLE(bytes, size) - 3);
+}
+
+// The records of an ASF Extended Content Description object, whose count follows its identifier and size.
+size_t RecordCount(const Bytes& bytes) {
+  return Find(bytes, std::string_view("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16)) + 24;
+}
+size_t ChangeRecordCount(Bytes& bytes, int change) {
+  const size_t count = RecordCount(bytes);
+  const int value = bytes.at(count) + (bytes.at(count + 1) << 8) + change;
+  bytes.at(count) = value & 0xFF;
+  bytes.at(count + 1) = value >> 8 & 0xFF;
+  return count;
+}
+size_t RecordCountBeyondRecords(Bytes& bytes) { return ChangeRecordCount(bytes, 1); }
+size_t RecordCountShortOfRecords(Bytes& bytes) { return ChangeRecordCount(bytes, -1); }
 
 // MP4 item atoms.
 size_t ComposerAtom(const Bytes& bytes) { return Find(bytes, "\xA9wrt") - 4; }
@@ -118,35 +186,58 @@ struct Row {
   QuendraTagType also = QUENDRA_TAG_NONE;
   // The format's own tool, which fails for a file that it does not accept.
   const char* check = "true";
+  // Nothing is lost there, and the save must succeed.
+  bool ordinary = false;
 };
+
+constexpr bool kOrdinary = true;
 
 constexpr const char* kFlacCheck = "flac -s -t \"$f\"";
 constexpr const char* kOggCheck = "ogginfo -q \"$f\"";
 constexpr const char* kOpusCheck = "opusinfo -q \"$f\"";
+constexpr const char* kWavPackCheck = "wvunpack -q -v \"$f\"";
 
 const Row kRows[] = {
     {"ID3v2 frame past the tag", "song.mp3", FrameRunsPastTag},
-    {"ID3v2 frame of size 0", "song.mp3", FrameOfSizeZero},
+    {"ID3v2 frame of size 0 with its body behind", "song.mp3", FrameOfSizeZero},
     {"ID3v2 frame ID in lower case", "song.mp3", FrameIDInLowerCase},
+    {"ID3v2 frame of size 0 between frames", "song.mp3", EmptyFrameBetween, {}, "true", kOrdinary},
+    {"ID3v2 frame of size 0 last", "song.mp3", EmptyFrameLast, {}, "true", kOrdinary},
+    {"ID3v2 old frame behind zeros", "song.mp3", OldFrameBehindZeros, {}, "true", kOrdinary},
+    {"ID3v2 tail of an old frame", "song.mp3", TailOfAnOldFrame, {}, "true", kOrdinary},
+    {"ID3v2 tail of an old frame in capitals", "song.mp3", TailInCapitals, {}, "true", kOrdinary},
+    {"ID3v2 padding of 0xFF", "song.mp3", PaddingOfFF, {}, "true", kOrdinary},
+    {"ID3v2 padding of blanks", "song.mp3", PaddingOfBlanks, {}, "true", kOrdinary},
     {"APEv2 item past the footer", "song.mp3", ItemRunsPastFooter, QUENDRA_TAG_APEV2},
+    {"APEv2 count beyond the items", "song.mp3", CountBeyondItems, QUENDRA_TAG_APEV2, "true", kOrdinary},
     {"FLAC field past its block", "song.flac", FieldRunsPastList, {}, kFlacCheck},
-    {"FLAC count beyond the fields", "song.flac", CountBeyondFields, {}, kFlacCheck},
+    {"FLAC count beyond the fields", "song.flac", CountBeyondFields, {}, kFlacCheck, kOrdinary},
+    {"FLAC count short of the fields", "song.flac", CountShortOfFields, {}, kFlacCheck},
     {"Vorbis field past its packet", "song.ogg", FieldRunsPastList, {}, kOggCheck},
-    {"Vorbis count beyond the fields", "song.ogg", CountBeyondFields, {}, kOggCheck},
+    {"Vorbis count beyond the fields", "song.ogg", CountBeyondFields, {}, kOggCheck, kOrdinary},
+    {"Vorbis count short of the fields", "song.ogg", CountShortOfFields, {}, kOggCheck},
     {"Opus field past its packet", "song.opus", FieldRunsPastList, {}, kOpusCheck},
-    {"Opus count beyond the fields", "song.opus", CountBeyondFields, {}, kOpusCheck},
+    {"Opus count beyond the fields", "song.opus", CountBeyondFields, {}, kOpusCheck, kOrdinary},
+    {"Opus count short of the fields", "song.opus", CountShortOfFields, {}, kOpusCheck},
+    {"WMA count beyond the records", "song.wma", RecordCountBeyondRecords, {}, "true", kOrdinary},
+    {"WMA count short of the records", "song.wma", RecordCountShortOfRecords},
+    {"RIFF INFO item past its list", "song.wav", InfoItemPastList},
+    {"RIFF INFO item a few bytes short", "song.wav", InfoItemShort},
     {"MP4 item atom of size 0", "song.m4a", AtomOfSizeZero},
     {"MP4 item atom past ilst", "song.m4a", AtomRunsPastList},
     {"MP4 handler past meta", "song.m4a", HandlerRunsPastMeta},
     {"WAVE ID3v2 frame past the tag", "song.wav", FrameRunsPastTag, QUENDRA_TAG_ID3V2},
-    {"WAVE ID3v2 frame of size 0", "song.wav", FrameOfSizeZero, QUENDRA_TAG_ID3V2},
+    {"WAVE ID3v2 frame of size 0 with its body behind", "song.wav", FrameOfSizeZero, QUENDRA_TAG_ID3V2},
+    {"WAVE ID3v2 frame of size 0 between frames", "song.wav", EmptyFrameBetween, QUENDRA_TAG_ID3V2, "true", kOrdinary},
     {"WAVE ID3v2 frame ID in lower case", "song.wav", FrameIDInLowerCase, QUENDRA_TAG_ID3V2},
     {"AIFF ID3v2 frame past the tag", "song.aiff", FrameRunsPastTag},
-    {"AIFF ID3v2 frame of size 0", "song.aiff", FrameOfSizeZero},
+    {"AIFF ID3v2 frame of size 0 with its body behind", "song.aiff", FrameOfSizeZero},
+    {"AIFF ID3v2 padding of 0xFF", "song.aiff", PaddingOfFF, {}, "true", kOrdinary},
     {"AIFF ID3v2 frame ID in lower case", "song.aiff", FrameIDInLowerCase},
     {"WAVE ID3v2 chunk past the file", "song.wav", TagChunkRunsPastFile, QUENDRA_TAG_ID3V2},
     {"AIFF ID3v2 chunk past the file", "song.aiff", TagChunkRunsPastFile},
-    {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter, {}, "wvunpack -q -v \"$f\""},
+    {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter, {}, kWavPackCheck},
+    {"WavPack APEv2 count beyond the items", "song.wv", CountBeyondItems, {}, kWavPackCheck, kOrdinary},
 };
 
 // The sample with a dozen fields and a cover, written by the library.
@@ -168,11 +259,12 @@ std::vector<std::string> ProbedFields(const TestFile& file) {
   std::istringstream lines(
       RunTool(file, "ffprobe -v error -show_entries format_tags:stream_tags -of default=nw=1 \"$f\""));
   std::vector<std::string> fields;
-  for (std::string line; std::getline(lines, line);) fields.push_back(line);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("TAG:")) fields.push_back(line);
   return fields;
 }
 
-TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAlone) {
+TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinaryFiles) {
   const Bytes cover = Sample("cover.png");
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -188,24 +280,34 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAlone) {
 
     const TestFile file(row.sample, damaged);
     {
+      // An ordinary file may add fields of its own, and loses none.
+      std::vector<std::string> wanted = fields;
+      if (row.ordinary) std::ranges::copy(ProbedFields(file), std::back_inserter(wanted));
       const Handle tags;
       ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
       tags.Set("TITLE", "New title");
       if (const QuendraResult result = Quendra_Save(tags, Text(file), kAuto); result != QUENDRA_OK) {
+        EXPECT_FALSE(row.ordinary) << "An ordinary file is refused with " << result;
         EXPECT_TRUE(file.Content() == damaged) << result;
         EXPECT_TRUE(file.Siblings().empty());
       } else {
         // A codec that keeps what it did not read writes the damaged bytes and what follows them as they were.
         const Bytes saved = file.Content(), unread = Slice(damaged, harmed, 64);
-        EXPECT_TRUE(std::ranges::search(saved, unread).begin() != saved.end()) << "The unread fields are gone";
+        if (!row.ordinary) {
+          EXPECT_TRUE(std::ranges::search(saved, unread).begin() != saved.end()) << "The unread fields are gone";
+        }
         const std::vector<std::string> kept = ProbedFields(file);
-        for (const std::string& field : fields) {
-          if (field.starts_with("TAG:title=") || field.find(kDamagedValue) != std::string::npos) continue;
+        for (const std::string& field : wanted) {
+          if (Seek(ToBytes(AsBytes(field)), "TAG:title=") == 0) continue;
+          if (!row.ordinary && field.find(kDamagedValue) != std::string::npos) continue;
           EXPECT_NE(std::ranges::count(kept, field), 0) << field;
         }
         EXPECT_NE(ProbeTag(file, "title").find("New title"), std::string::npos);
         EXPECT_EQ(ProbePicture(file), ProbePicture(intact));
         EXPECT_EQ(AudioDigest(file), audio);
+        // The format's tool accepts the saved file as it accepts the one without damage.
+        const std::string tools = "ffmpeg -v error -xerror -i \"$f\" -f null - && " + std::string(row.check);
+        EXPECT_EQ(TryTool(file, tools).succeeded, TryTool(intact, tools).succeeded) << TryTool(file, tools).output;
       }
     }
 

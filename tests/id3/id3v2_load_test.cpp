@@ -97,31 +97,53 @@ TEST(ID3v2Load, SkipsExtendedHeaders) {
   }
 }
 
+// Damage keeps the frames before it and refuses a save over them. What no reader takes for a frame is no damage, and a
+// save drops it.
 TEST(ID3v2Load, ReportsDamageAndKeepsTheFramesBeforeIt) {
   const Bytes good = Frame3("TIT2", Hex("00 'A'"));
+  constexpr LoadStop kDamaged = LoadStop::Damaged, kNone = LoadStop::None;
   const struct {
-    const char* damage;
+    const char* name;
     Bytes file;
     Bytes kept;
+    LoadStop stop;
   } cases[] = {
-      {"size beyond the tag", Tag(3, 0, good + Hex("'TALB' FFFFFFFF 0000") + good), good},
-      {"size into the audio", Tag(3, 0, good + Hex("'TALB' 00000010 0000 00 'B'")) + Noise(50), good},
-      {"size shorter than its fields", Tag(3, 0, good + Frame3("TALB", Hex("0102"), 0x0080) + good), good},
-      {"size 0", Tag(3, 0, good + Frame3("TALB", {}) + good), good + good},
-      {"garbled ID", Tag(3, 0, good + Frame3("T!LB", Hex("00 'B'")) + good), good},
-      {"ID in lower case", Tag(3, 0, good + Frame3("talb", Hex("00 'B'")) + good), good},
-      {"ID of version 2.2 in lower case", Tag(2, 0, Frame2("TT2", Hex("00 'A'")) + Frame2("tal", Hex("00 'B'"))), good},
-      {"garbage for padding", Tag(3, 0, good + Ascii("junk") + Bytes(20)), good},
-      {"cut by the end of the file", Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), good},
-      {"padding cut by the end of the file", Slice(Tag(3, 0, good + Bytes(100)), 0, 50), good},
-      {"size of the tag no syncsafe number", Patched(Tag(3, 0, good + Bytes(120)), 9, {0x82}), good},
+      {"size beyond the tag", Tag(3, 0, good + Hex("'TALB' FFFFFFFF 0000") + good), good, kDamaged},
+      {"size into the audio", Tag(3, 0, good + Hex("'TALB' 00000010 0000 00 'B'")) + Noise(50), good, kDamaged},
+      {"size shorter than its fields", Tag(3, 0, good + Frame3("TALB", Hex("0102"), 0x0080) + good), good, kDamaged},
+      {"garbled ID", Tag(3, 0, good + Frame3("T!LB", Hex("00 'B'")) + good), good, kDamaged},
+      {"ID in lower case", Tag(3, 0, good + Frame3("talb", Hex("00 'B'")) + good), good, kDamaged},
+      {"size 0 with the body behind", Tag(3, 0, good + Hex("'TALB' 00000000 0000 00 'B'") + good), good, kDamaged},
+      {"ID of version 2.2 in lower case", Tag(2, 0, Frame2("TT2", Hex("00 'A'")) + Frame2("tal", Hex("00 'B'"))), good,
+       kDamaged},
+      {"header of printable characters", Tag(3, 0, good + Ascii("junk") + Bytes(6) + good), good, kDamaged},
+      {"cut by the end of the file", Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), good, kDamaged},
+      {"padding cut by the end of the file", Slice(Tag(3, 0, good + Bytes(100)), 0, 50), good, kDamaged},
+      {"size of the tag no syncsafe number", Patched(Tag(3, 0, good + Bytes(120)), 9, {0x82}), good, kDamaged},
+      {"frame of size 0 between frames", Tag(3, 0, good + Frame3("TALB", {}) + good), good + good, kNone},
+      {"frame of size 0 last", Tag(3, 0, good + Frame3("TALB", {}) + Bytes(30)), good, kNone},
+      {"frame of size 0 at the end of the tag", Tag(3, 0, good + Frame3("TALB", {})), good, kNone},
+      {"old frame behind zeros", Tag(3, 0, good + Bytes(4) + Frame3("TALB", Hex("00 'B'")) + Bytes(20)), good, kNone},
+      {"tail of an old text", Tag(3, 0, good + Ascii("st of the old title") + Bytes(20)), good, kNone},
+      {"tail of an old text in capitals", Tag(3, 0, good + Ascii("OMPOSER NAME") + Bytes(2) + good), good, kNone},
+      {"header of size 0 behind the frames", Tag(3, 0, good + Ascii("ment") + Bytes(30)), good, kNone},
+      {"0xFF", Tag(3, 0, good + Bytes(40, 0xFF)), good, kNone},
+      {"blanks", Tag(3, 0, good + Bytes(40, ' ')), good, kNone},
   };
-  for (const auto& [damage, file, kept] : cases) {
+  for (const auto& [name, file, kept, stop] : cases) {
+    SCOPED_TRACE(name);
     TID3v2Tag tag;
-    EXPECT_EQ(Load(tag, file), ID3v2Result::Ok) << damage;
-    EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged) << damage;
-    EXPECT_EQ(Saved(tag), Tag(3, 0, kept)) << damage;
+    EXPECT_EQ(Load(tag, file), ID3v2Result::Ok);
+    EXPECT_EQ(tag.Report.Why(), stop);
+    EXPECT_EQ(Saved(tag), Tag(3, 0, kept));
   }
+
+  // Behind a frame of ID3v2.4 that is larger than 127 bytes, a run of 0xFF is padding, and no sign of a plain size.
+  const Bytes large = Frame4("PRIV", Noise(200));
+  TID3v2Tag tag;
+  ASSERT_EQ(Load(tag, Tag(4, 0, large + Bytes(40, 0xFF) + Bytes(300))), ID3v2Result::Ok);
+  EXPECT_TRUE(tag.Report.Complete());
+  EXPECT_EQ(Saved(tag), Tag(4, 0, large));
 }
 
 TEST(ID3v2Load, StopsAtTheLimitOfFrames) {

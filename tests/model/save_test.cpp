@@ -206,12 +206,13 @@ TEST(AutomaticSave, DoesNotReplaceAnAPEv2TagThatIsDamagedInItsMiddle) {
 }
 
 TEST(AutomaticSave, DoesNotReplaceWMAAttributesThatCouldNotBeRead) {
+  // A header that is cut short is damage, not a failed read.
   const TestFile song("song.wma", Slice(Sample("song.wma"), 0, 100));
   const auto tags = std::make_unique<TTags>();
-  EXPECT_EQ(tags->LoadFromFile(song.Name()), Result::ReadFailed);
+  EXPECT_EQ(tags->LoadFromFile(song.Name()), Result::Ok);
   WriteWholeFile(song.Name(), Sample("song.wma"));
   tags->SetTag(u"TITLE", u"Title");
-  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::CannotOpen);
+  EXPECT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
   EXPECT_EQ(Load(song)->GetTag(u"ARTIST"), u"Old artist");
 }
 

@@ -167,7 +167,7 @@ TEST(MP4Save, KeepsWhatItDoesNotUnderstand) {
 
   const Bytes damaged = Movie(Atom("udta", Atom("Xtra", Bytes(18)) + Meta(item)));
   ASSERT_EQ(Load(tag, damaged), MP4Result::ReadFailed);
-  EXPECT_THROW(Saved(tag, damaged), EStreamError);
+  EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged);
 }
 
 TEST(MP4Save, KeepsWhatTheLoadSkipped) {
@@ -196,6 +196,7 @@ TEST(MP4Save, KeepsWhatTheLoadSkipped) {
   EXPECT_EQ(Saved(tag, padded, false), padded);
 }
 
+// What a load skipped on purpose only the target holds, and a target whose tag is damaged cannot give it.
 TEST(MP4Save, RefusesContentWhoseTagItCouldNotReadWhole) {
   const Bytes healthy = Movie(Udta(Title("a"))) + Mdat();
   const Bytes cases[] = {Movie(Udta(Title("a") + Hex("00000000 'desc'") + Title("b"))) + Mdat(),
@@ -203,12 +204,10 @@ TEST(MP4Save, RefusesContentWhoseTagItCouldNotReadWhole) {
   for (const Bytes& damaged : cases) {
     TMP4Tag tag;
     tag.PaddingToWrite = 0;
-    Load(tag, damaged);
-    ASSERT_EQ(tag.Report.Why(), LoadStop::Damaged);
-    TMP4Tag copy;
-    copy.Assign(tag);
+    tag.ParseXtra = false;
+    ASSERT_EQ(Load(tag, healthy), MP4Result::Ok);
     TMemoryStream stream(damaged);
-    EXPECT_THROW(copy.SaveToStream(stream, true, true), EStreamError);
+    EXPECT_THROW(tag.SaveToStream(stream, true, true), EStreamError);
     EXPECT_EQ(stream.Memory(), damaged);
     EXPECT_EQ(Saved(tag, healthy, false), healthy);
 

@@ -86,6 +86,12 @@ TEST(Flac, ReportsCommentsThatItCouldNotReadAndKeepsOtherBlocks) {
     int others;
   } cases[] = {
       {"long field", Block(4, longField) + Picture(3) + Padding(9), LoadStop::Damaged},
+      {"count short of the fields", Block(4, Hex("01000000 'v' 01000000 03000000 'A=b' 03000000 'B=c'")) + Padding(9),
+       LoadStop::Damaged},
+      {"count beyond the fields", Block(4, Hex("01000000 'v' 03000000 03000000 'A=b' 03000000 'B=c'")) + Padding(9),
+       LoadStop::None},
+      {"junk behind the fields", Block(4, Hex("01000000 'v' 01000000 03000000 'A=b' 0102")) + Padding(9),
+       LoadStop::None},
       {"long picture", Block(6, Hex("00000003")) + Comments({"A=b"}) + Picture(3) + Padding(9), LoadStop::None},
       {"reserved blocks", Comments({"A=b"}) + Block(7, {1}) + Picture(3) + Block(126 | kLast, {2}), LoadStop::None, 2},
   };

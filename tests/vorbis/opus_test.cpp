@@ -114,6 +114,39 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
   }
 }
 
+// Bytes behind the fields are damage where they begin with a field that the count leaves out.
+TEST(Ogg, TakesAFieldBehindTheCountForDamage) {
+  // The count follows the vendor string "v".
+  const auto counted = [](uint32_t count, std::initializer_list<std::string_view> fields) {
+    Bytes list = CommentList("v", fields);
+    std::ranges::copy(ByteWriter().U32LE(count).View(), list.begin() + 5);
+    return list;
+  };
+  const Bytes opus = Ascii("OpusTags"), vorbis = Hex("03 'vorbis'");
+  const struct {
+    const char* name;
+    Bytes head;
+    Bytes packet;
+    LoadStop stop;
+  } cases[] = {
+      {"Opus, one short with an even length", OpusHead(), opus + counted(1, {"A=b", "B=cd"}), LoadStop::Damaged},
+      {"Opus, one short with an odd length", OpusHead(), opus + counted(1, {"A=b", "B=c"}), LoadStop::Damaged},
+      {"Opus, padding", OpusHead(), opus + counted(1, {"A=b"}) + Bytes(20), LoadStop::None},
+      {"Opus, data", OpusHead(), opus + counted(1, {"A=b"}) + Hex("01 'data'"), LoadStop::None},
+      {"Opus, a count beyond the fields", OpusHead(), opus + counted(3, {"A=b", "B=c"}), LoadStop::None},
+      {"Vorbis, one short", VorbisHead(), vorbis + counted(1, {"A=b", "B=c"}) + Bytes{1}, LoadStop::Damaged},
+      {"Vorbis, a count beyond the fields", VorbisHead(), vorbis + counted(3, {"A=b"}) + Bytes{1}, LoadStop::None},
+  };
+  for (const auto& [name, head, packet, stop] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream(head + Page({1}, packet) + Audio(2));
+    TOpusTag tag;
+    EXPECT_EQ(tag.LoadFromStream(stream), OggResult::Ok);
+    EXPECT_EQ(tag.ReadFrameByNameAsText(u"A"), u"b");
+    EXPECT_EQ(tag.Report.Why(), stop);
+  }
+}
+
 TEST(Ogg, DoesNotGuessWhereAPacketEnds) {
   const Bytes cutPacket = Slice(OpusTags({"A=1", "B=" + std::string(300, 'x')}), 0, 255);
   Bytes wrongLacing = Page({1}, OpusTags({"A=1"}));

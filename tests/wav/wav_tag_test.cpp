@@ -60,6 +60,8 @@ TEST(WAVLoad, EndsItemsAndRecordsWithTheirChunk) {
   StringList items;
   for (const TWAVTagFrame& frame : tag.Frames) items.push_back(frame.Name + u'=' + frame.GetAsText());
   EXPECT_EQ(items, (StringList{u"INAM=Test", u"IKEY=", u"IART=Test", u"AB=a", u"ICMT=Long"}));
+  // The last item has swallowed whatever stood behind it.
+  EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged);
   EXPECT_EQ(tag.BEXT.RecordBytes(), Ascii("Short!") + Bytes(596));
   EXPECT_TRUE(tag.BEXT.Loaded);
   EXPECT_FALSE(tag.CART.Loaded);
@@ -68,6 +70,24 @@ TEST(WAVLoad, EndsItemsAndRecordsWithTheirChunk) {
   EXPECT_EQ(Load(tag, RiffChunk("RIFF", Ascii("AVI ") + tags)), WAVResult::NotSupported);
   EXPECT_FALSE(tag.Loaded || tag.BEXT.Loaded || tag.HaveBEXT() || tag.Count() > 0);
   EXPECT_EQ(tag.LoadFromFile(u"missing.wav"), WAVResult::CannotOpen);
+}
+
+TEST(WAVLoad, TakesForDamageWhatMayHideItems) {
+  const struct {
+    Bytes items;
+    LoadStop stop;
+  } cases[] = {{Hex("'INAM' 04000000 'Test'") + Bytes(12), LoadStop::None},
+               // The pad byte of the last item outside its list.
+               {Hex("'INAM' 03000000 'Tes'"), LoadStop::None},
+               // Two bytes short: the rest of the value and the next item read as an item whose ID is none.
+               {Hex("'INAM' 06000000 'Testing' 00  'IART' 05000000 'Name' 00 00"), LoadStop::Damaged},
+               {Hex("'INAM' 04000000 'Test'  'IART' 05000000 'Name' 00 00") + Noise(3), LoadStop::None},
+               {Hex("'INAM' 04000000 'Test'") + Bytes(8) + Hex("'IART' 05000000 'Name' 00 00"), LoadStop::Damaged}};
+  for (const auto& [items, stop] : cases) {
+    TWAVTag tag;
+    ASSERT_EQ(Load(tag, Wave(Fmt() + Info(items) + Data(8))), WAVResult::Ok);
+    EXPECT_EQ(tag.Report.Why(), stop) << items.size();
+  }
 }
 
 TEST(WAVLoad, StopsAtTheLimitOfFields) {

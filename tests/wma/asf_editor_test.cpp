@@ -145,14 +145,40 @@ TEST(AsfEditor, DoesNotOpenADamagedHeader) {
       AsfFile(Bytes(24)),
       AsfFile(Bytes(16) + Bytes(8, 0xFF)),
       AsfFile(Extension({}) + Extension({})),
-      AsfFile(Object(kAsfExtendedContentDescription, Hex("02 00") + Descriptor(u"One", Binary, Bytes(1)))),
+      AsfFile(Object(kAsfExtendedContentDescription, Hex("02 00") + Descriptor(u"One", Binary, Bytes(1)) + Bytes(3))),
       AsfFile(Extension(Object(kAsfMetadataLibrary, Hex("01 00") + Bytes(8) + Hex("FF FF FF FF")))),
   };
   for (const Bytes& bytes : cases) {
     TMemoryStream file(bytes);
     AsfEditor editor;
     EXPECT_FALSE(editor.Open(file, WMAAccess::Update)) << &bytes - cases;
+    EXPECT_TRUE(editor.FoundDamage()) << &bytes - cases;
     EXPECT_FALSE(editor.Flush());
+  }
+}
+
+TEST(AsfEditor, TellsACountThatLeavesRecordsOut) {
+  const Bytes one = Descriptor(u"One", Binary, Bytes(1)), two = Descriptor(u"Two", Binary, Bytes(1));
+  const Bytes library = Record(0, 0, u"Two", Binary, Bytes(1));
+  const struct {
+    Bytes objects;
+    int attributes;
+    bool damaged;
+  } cases[] = {// A count larger than the records, where the object ends behind them, loses nothing.
+               {Object(kAsfExtendedContentDescription, Hex("03 00") + one + two), 2, false},
+               {Object(kAsfExtendedContentDescription, Hex("01 00") + one + two), 1, true},
+               {Object(kAsfExtendedContentDescription, Hex("01 00") + one + Bytes(6)), 1, false},
+               {Extension(Object(kAsfMetadataLibrary, Hex("00 00") + library)), 0, true},
+               {Extension(Object(kAsfMetadataLibrary, Hex("02 00") + library)), 1, false}};
+  for (const auto& [objects, attributes, damaged] : cases) {
+    SCOPED_TRACE(testing::Message() << objects.size());
+    TMemoryStream file(AsfFile(objects));
+    AsfEditor editor;
+    ASSERT_TRUE(editor.Open(file, WMAAccess::Read));
+    TWMATag tag;
+    ASSERT_EQ(tag.LoadFromEditor(editor), WMAResult::Ok);
+    EXPECT_EQ((tag.FrameExists(u"One") >= 0) + (tag.FrameExists(u"Two") >= 0), attributes);
+    EXPECT_EQ(tag.Report.Why(), damaged ? LoadStop::Damaged : LoadStop::None);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/module.h"
 #include "platform/windows/wide.h"
+#include "wma/asf_editor.h"
 #include "wma/wma_editor.h"
 
 namespace quendra {
@@ -49,8 +50,13 @@ class RuntimeEditor : public WMAEditor {
 
   // The runtime chooses the access itself.
   bool Open(std::u16string_view fileName, WMAAccess) override {
+    // The runtime does not say what a damaged header or a short count hides, and this system's own reader does.
+    AsfEditor reader;
+    reader.Open(fileName, WMAAccess::Read);
+    damaged_ = reader.FoundDamage();
     return SUCCEEDED(editor_->Open(Wide(std::u16string(fileName).c_str())));
   }
+  bool FoundDamage() const override { return damaged_; }
 
   WMACodecInfo GetCodecInfo() override {
     constexpr WORD kCapacity = 128;
@@ -121,6 +127,7 @@ class RuntimeEditor : public WMAEditor {
  private:
   ComPtr<IWMMetadataEditor> editor_;
   ComPtr<IWMHeaderInfo3> header_;
+  bool damaged_ = false;
 };
 
 }  // namespace
