@@ -236,6 +236,8 @@ const Row kRows[] = {
     {"AIFF ID3v2 frame ID in lower case", "song.aiff", FrameIDInLowerCase},
     {"WAVE ID3v2 chunk past the file", "song.wav", TagChunkRunsPastFile, QUENDRA_TAG_ID3V2},
     {"AIFF ID3v2 chunk past the file", "song.aiff", TagChunkRunsPastFile},
+    {"WAVE ID3v2 chunk past its form", "song.wav", TagChunkRunsPastForm, QUENDRA_TAG_ID3V2, "true", kOrdinary},
+    {"AIFF ID3v2 chunk past its form", "song.aiff", TagChunkRunsPastForm, {}, "true", kOrdinary},
     {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter, {}, kWavPackCheck},
     {"WavPack APEv2 count beyond the items", "song.wv", CountBeyondItems, {}, kWavPackCheck, kOrdinary},
 };
@@ -305,6 +307,10 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
         EXPECT_NE(ProbeTag(file, "title").find("New title"), std::string::npos);
         EXPECT_EQ(ProbePicture(file), ProbePicture(intact));
         EXPECT_EQ(AudioDigest(file), audio);
+        // A form's size takes in all its chunks again.
+        if (row.ordinary && (IsRIFF(saved) || Seek(saved, "FORM") == 0)) {
+          EXPECT_EQ(ReadSize(saved, 4), saved.size() - 8);
+        }
         // The format's tool accepts the saved file as it accepts the one without damage.
         const std::string tools = "ffmpeg -v error -xerror -i \"$f\" -f null - && " + std::string(row.check);
         EXPECT_EQ(TryTool(file, tools).succeeded, TryTool(intact, tools).succeeded) << TryTool(file, tools).output;
@@ -316,40 +322,6 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
     EXPECT_EQ(ProbeTag(stripped, "composer"), "");
     EXPECT_EQ(AudioDigest(stripped), audio);
     RunTool(stripped, "ffmpeg -v error -xerror -i \"$f\" -f null - && " + std::string(row.check));
-  }
-}
-
-// Files that other writers leave, with nothing lost in them: a save keeps every field and makes the sizes right.
-TEST(Damage, AnOrdinaryFileIsSavedWithEveryField) {
-  const Row rows[] = {
-      {"WAVE ID3v2 chunk past its form", "song.wav", TagChunkRunsPastForm, QUENDRA_TAG_ID3V2},
-      {"AIFF ID3v2 chunk past its form", "song.aiff", TagChunkRunsPastForm},
-  };
-  const Bytes cover = Sample("cover.png");
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const Bytes tagged = Tagged(row, cover);
-    const TestFile intact(row.sample, tagged);
-    Bytes ordinary = tagged;
-    row.harm(ordinary);
-    const TestFile file(row.sample, ordinary);
-    {
-      const Handle tags;
-      ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
-      tags.Set("TITLE", "New title");
-      ASSERT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
-    }
-    const Bytes saved = file.Content();
-    EXPECT_EQ(ReadSize(saved, 4), saved.size() - 8);
-    const std::vector<std::string> kept = ProbedFields(file);
-    for (const std::string& field : ProbedFields(intact)) {
-      if (field.starts_with("TAG:title=")) continue;
-      EXPECT_NE(std::ranges::count(kept, field), 0) << field;
-    }
-    EXPECT_NE(ProbeTag(file, "title").find("New title"), std::string::npos);
-    EXPECT_EQ(ProbePicture(file), ProbePicture(intact));
-    EXPECT_EQ(AudioDigest(file), AudioDigest(intact));
-    RunTool(file, "ffmpeg -v error -xerror -i \"$f\" -f null -");
   }
 }
 
