@@ -330,11 +330,11 @@ class FrameStore {
 
   // The TXXX frames of the description, first first.
   std::vector<int> OldTexts(std::u16string_view description) const {
-    const auto [first, last] =
-        std::ranges::equal_range(oldTexts_, NameHash()(description), {}, &std::pair<size_t, int>::first);
+    const size_t hash = NameHash()(description);
     std::vector<int> found;
-    for (const auto& [hash, index] : std::ranges::subrange(first, last))
-      if (SameText(DescriptionOf(codec_.Frames[index]), description)) found.push_back(index);
+    for (auto text = std::ranges::lower_bound(oldTexts_, hash, {}, &std::pair<size_t, int>::first);
+         text != oldTexts_.end() && text->first == hash; ++text)
+      if (SameText(DescriptionOf(codec_.Frames[text->second]), description)) found.push_back(text->second);
     return found;
   }
 
