@@ -4,7 +4,6 @@
 #include <any>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +81,12 @@ struct OpaquePicture {
   Bytes shown = {};
 };
 
+// Few pictures have one, and it never changes, so copies of a picture share it.
+using OpaqueRecord = std::shared_ptr<const OpaquePicture>;
+inline OpaqueRecord MakeOpaque(OpaquePicture opaque) {
+  return std::make_shared<const OpaquePicture>(std::move(opaque));
+}
+
 // The description of a picture whose format has none.
 inline constexpr char16_t kNoDescription[] = u"No description";
 
@@ -108,7 +113,7 @@ struct TCoverArt {
 
   // The name of the APEv2 item that the picture came from, and goes back to.
   std::u16string APEv2ItemName;
-  std::optional<OpaquePicture> Opaque;
+  OpaqueRecord Opaque;
 };
 
 }  // namespace quendra
