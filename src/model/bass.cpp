@@ -45,7 +45,7 @@ TCoverArt DecodeMetadataBlockPicture(std::u16string_view value) {
   const auto [info, complete] = ParsePictureBlock(block);
   TCoverArt picture = PictureOfBlock(info, complete ? ToBytes(info.PictureData) : Bytes());
   picture.PictureFormat = PictureFormatOfMIMEType(picture.MIMEType);
-  if (!complete) picture.Opaque = {ttNone};
+  if (!complete) picture.Opaque = MakeOpaque({ttNone});
   return picture;
 }
 

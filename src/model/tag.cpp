@@ -14,10 +14,12 @@ void TTag::Assign(const TTag& source) {
   name_ = source.name_;
   Value = source.Value;
   labels_ = source.labels_;
+  describedByName_ = source.describedByName_;
 }
 
 void TTag::SetLabels(Labels labels) {
-  labels_ = labels == Labels() ? nullptr : std::make_shared<const Labels>(std::move(labels));
+  describedByName_ = labels.language.empty() && !labels.description.empty() && labels.description == name_;
+  labels_ = describedByName_ || labels == Labels() ? nullptr : std::make_shared<const Labels>(std::move(labels));
 }
 
 void TTag::SetLanguage(std::u16string language) { SetLabels({std::move(language), Description()}); }

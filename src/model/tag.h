@@ -4,7 +4,6 @@
 #include <any>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,7 @@ enum TExtTagType : int32_t { ettUnknown, ettTXXX, ettWXXX };
 
 // A load makes one for each field that it finds, so a tag holds little beyond its name and value: the language and
 // the description, which few formats have, are held apart when they are there, and may be shared by tags that have
-// the same ones.
+// the same ones. A description that is the name itself, as that of every user-defined ID3v2 frame, is not held again.
 class TTag {
  public:
   TTag(TTags& parent, std::u16string name) : Parent(&parent), name_(std::move(name)) {}
@@ -32,7 +31,10 @@ class TTag {
 
   // Empty where the format keys no values by them.
   const std::u16string& Language() const { return labels_ ? labels_->language : kNoLabel; }
-  const std::u16string& Description() const { return labels_ ? labels_->description : kNoLabel; }
+  const std::u16string& Description() const {
+    if (describedByName_) return name_;
+    return labels_ ? labels_->description : kNoLabel;
+  }
   void SetLanguage(std::u16string language);
   void SetDescription(std::u16string description);
 
@@ -69,6 +71,8 @@ class TTag {
   // Those that are shared stay as they are.
   void SetLabels(Labels labels);
 
+  // Labels without a language whose description is name_. First, where it takes no room of its own.
+  bool describedByName_ = false;
   std::u16string name_;
   std::shared_ptr<const Labels> labels_;
 };
@@ -81,6 +85,12 @@ struct OpaquePicture {
   std::any item;
   Bytes shown = {};
 };
+
+// Few pictures have one, and it never changes, so copies of a picture share it.
+using OpaqueRecord = std::shared_ptr<const OpaquePicture>;
+inline OpaqueRecord MakeOpaque(OpaquePicture opaque) {
+  return std::make_shared<const OpaquePicture>(std::move(opaque));
+}
 
 // The description of a picture whose format has none.
 inline constexpr char16_t kNoDescription[] = u"No description";
@@ -108,7 +118,7 @@ struct TCoverArt {
 
   // The name of the APEv2 item that the picture came from, and goes back to.
   std::u16string APEv2ItemName;
-  std::optional<OpaquePicture> Opaque;
+  OpaqueRecord Opaque;
 };
 
 }  // namespace quendra

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ape/apev2_tag.h"
@@ -178,9 +177,12 @@ class TTags {
   void NoteReadFailure();
 
   ItemList<TTag> tags_;
+  struct TagName {
+    std::u16string_view operator()(int index) const { return (*tags)[index].Name(); }
+    const ItemList<TTag>* tags;
+  };
   // The first tag of each name, among the `indexed_` first tags. A lookup brings it up to date.
-  // The keys point into the tags.
-  mutable std::unordered_map<std::u16string_view, int, NameHash, NameEqual> firstOfName_;
+  mutable NameIndex<TagName> firstOfName_{TagName{&tags_}};
   mutable int indexed_ = 0;
   std::array<LoadSource, std::size(kFormats)> loadSources_;
 };

@@ -7,13 +7,13 @@
 namespace quendra {
 
 int TTags::Exists(std::u16string_view name) const {
-  for (; indexed_ < Count(); ++indexed_) firstOfName_.try_emplace(tags_[indexed_].Name(), indexed_);
-  const auto found = firstOfName_.find(name);
-  return found == firstOfName_.end() ? -1 : found->second;
+  for (; indexed_ < Count(); ++indexed_)
+    if (int& first = firstOfName_.Slot(tags_[indexed_].Name()); first == firstOfName_.kNone) first = indexed_;
+  return firstOfName_.Find(name);
 }
 
 void TTags::ForgetNameIndex() {
-  if (std::exchange(indexed_, 0) > 0) firstOfName_.clear();
+  if (std::exchange(indexed_, 0) > 0) firstOfName_.Clear();
 }
 
 int TTags::TypeCount(std::u16string_view name) const {

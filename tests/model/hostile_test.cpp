@@ -205,7 +205,8 @@ TEST(Hostile, TinyFieldsCostInProportionToTheBytesReadAndStopAtTheLimit) {
 #endif
 
 #ifdef QUENDRA_CAN_LIMIT_MEMORY
-// As many tiny fields as the limit lets through, each with a name of its own.
+// As many tiny fields as the limit lets through, each with a name of its own. The heap that earlier tests freed would
+// hide most of their cost.
 TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
   if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be limited here.";
   const auto numbered = [](int count, const std::function<Bytes(const std::string&)>& field) {
@@ -243,12 +244,16 @@ TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
        96'000},
   };
   for (const auto& [song, tagBytes, fields] : cases) {
-    EXPECT_TRUE(RunsWithin(16 * tagBytes + (32 << 20), [&] {
-      TTags tags;
-      tags.LoadFromFile(song.Name());
-      tags.SetTag(u"TITLE", u"New title");
-      return tags.SaveToFile(song.Name(), ttAutomatic) == Result::Ok;
-    })) << Narrow(song.Name());
+    EXPECT_TRUE(RunsWithin(
+        16 * tagBytes + (32 << 20),
+        [&] {
+          TTags tags;
+          tags.LoadFromFile(song.Name());
+          tags.SetTag(u"TITLE", u"New title");
+          return tags.SaveToFile(song.Name(), ttAutomatic) == Result::Ok;
+        },
+        FreedHeap::TakenUp))
+        << Narrow(song.Name());
     const auto tags = Load(song);
     EXPECT_EQ(tags->Count() - 1 + tags->CoverArtCount(), fields);
     EXPECT_EQ(tags->GetTag(u"TITLE"), u"New title");

@@ -24,6 +24,31 @@ TEST(UnifiedList, FindsTheFirstTagOfANameThroughEveryChange) {
   EXPECT_EQ(Listed(tags), "GENRE=Pop");
 }
 
+TEST(UnifiedList, FindsTheFirstOfManyNames) {
+  TTags tags;
+  for (int number = 0; number < 1000; ++number) tags.Add(u"N" + ToDecimal(number));
+  tags.Add(u"n7");
+  for (const int number : {0, 7, 999}) EXPECT_EQ(tags.Exists(u"n" + ToDecimal(number)), number);
+  EXPECT_EQ(tags.Exists(u"N1000"), -1);
+}
+
+TEST(UnifiedTag, KeepsADescriptionThatIsItsName) {
+  TTags tags;
+  TTag& tag = tags.Add(u"MOOD");
+  tag.SetDescription(u"MOOD");
+  tag.SetLanguage(u"eng");
+  EXPECT_EQ(tag.Description(), u"MOOD");
+  tag.SetLanguage(u"");
+  TTag& copy = tags.Add(u"OTHER");
+  copy.Assign(tag);
+  EXPECT_EQ(copy.Name(), u"MOOD");
+  EXPECT_EQ(copy.Description(), u"MOOD");
+  EXPECT_EQ(copy.Language(), u"");
+  tag.SetDescription(u"mood");
+  EXPECT_EQ(tag.Description(), u"mood");
+  EXPECT_EQ(copy.Description(), u"MOOD");
+}
+
 TEST(UnifiedList, HoldsAListAsAlternateLines) {
   TTags tags;
   TTag& tag = *tags.Tag(tags.SetList(u"TIPL", {u"Producer=Ann", u"Mixer=Bob"}));

@@ -29,7 +29,7 @@ TCoverArt ReadPicture(const TAPEv2Tag& codec, int index) {
   }
   // A signature that does not follow the description directly is a chance match inside other data.
   if (picture.Stream.empty() || picture.Stream.size() != PicturePart(frame).size())
-    picture.Opaque = {ttAPEv2, frame, picture.Stream};
+    picture.Opaque = MakeOpaque({ttAPEv2, frame, picture.Stream});
   return picture;
 }
 

@@ -11,7 +11,7 @@ Pictures ReadPictures(const TFlacTag& codec) {
   for (int index = 0; index < codec.CoverArtCount(); ++index) {
     auto stored = codec.GetCoverArt(index);
     pictures.push_back(stored ? PictureOfBlock(stored->Info, std::move(stored->Data))
-                              : TCoverArt{.Opaque = {{ttFlac, codec.MetaBlocksCoverArts[index].Data}}});
+                              : TCoverArt{.Opaque = MakeOpaque({ttFlac, codec.MetaBlocksCoverArts[index].Data})});
   }
   return pictures;
 }

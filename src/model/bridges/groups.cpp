@@ -1,7 +1,6 @@
 #include "model/bridges/groups.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "streams/name_value.h"
 
@@ -23,24 +22,21 @@ StringList TagGroup::DistinctValues() const {
 std::vector<TagGroup> GroupTags(const TTags& tags, const std::function<std::u16string(const TTag&)>& keyOf,
                                 GroupOrder order) {
   std::vector<TagGroup> groups;
-  // Each tag adds a group at most, so the groups never move and their keys can be looked up in place. Most tags are
-  // groups of their own, and a vector that grew would hold them twice for a moment.
+  // Each tag adds a group at most, so the groups never move. A vector that grew would hold them twice for a moment.
   groups.reserve(tags.Count());
-  std::unordered_map<std::u16string_view, size_t, NameHash, NameEqual> places;
+  NameIndex places([&groups](int index) -> std::u16string_view { return groups[index].key; }, tags.Count());
   for (const TTag& tag : tags.Tags()) {
     std::u16string key = keyOf(tag);
     if (key.empty()) continue;
-    auto place = places.find(key);
-    if (place == places.end()) {
+    int& place = places.Slot(key);
+    if (place == places.kNone) {
+      place = static_cast<int>(groups.size());
       groups.push_back({std::move(key)});
-      place = places.emplace(groups.back().key, groups.size() - 1).first;
     } else if (order == GroupOrder::ByLastTag) {
-      groups.push_back(std::exchange(groups[place->second], {}));
-      // A short key has moved with its group.
-      places.erase(place);
-      place = places.emplace(groups.back().key, groups.size() - 1).first;
+      groups.push_back(std::exchange(groups[place], {}));
+      place = static_cast<int>(groups.size()) - 1;
     }
-    groups[place->second].tags.push_back(&tag);
+    groups[place].tags.push_back(&tag);
   }
   std::erase_if(groups, [](const TagGroup& group) { return group.tags.empty(); });
   return groups;

@@ -189,7 +189,7 @@ Pictures ReadPictures(const TID3v2Tag& codec) {
       picture.MIMEType = std::move(stored->MIMEType);
       picture.PictureFormat = PictureFormatOf(picture.Stream);
     }
-    if (!IsWholePicture(codec, index)) picture.Opaque = {ttID3v2, frame};
+    if (!IsWholePicture(codec, index)) picture.Opaque = MakeOpaque({ttID3v2, frame});
   }
   return pictures;
 }

@@ -169,7 +169,7 @@ Pictures ReadPictures(const TMP4Tag& codec) {
                           .CoverType = kFrontCover,
                           .MIMEType = std::u16string(format == tpfTIFF ? u"" : MIMETypeOf(format)),
                           .PictureFormat = format});
-      if (value.IsSkipped()) pictures.back().Opaque = {ttMP4, value};
+      if (value.IsSkipped()) pictures.back().Opaque = MakeOpaque({ttMP4, value});
     }
   }
   return pictures;

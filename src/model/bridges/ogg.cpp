@@ -13,7 +13,7 @@ Pictures ReadPictures(const TOpusTag& codec) {
     if (!frame.IsCoverArt()) continue;
     auto stored = codec.GetCoverArtFromFrame(index);
     pictures.push_back(stored ? PictureOfBlock(stored->Info, std::move(stored->Data))
-                              : TCoverArt{.Opaque = {{ttOpusVorbis, frame}}});
+                              : TCoverArt{.Opaque = MakeOpaque({ttOpusVorbis, frame})});
     pictures.back().Name = frame.Name;
   }
   return pictures;

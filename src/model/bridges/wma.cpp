@@ -103,7 +103,7 @@ Pictures ReadPictures(const TWMATag& codec) {
       picture.MIMEType = stored->MIMEType;
       picture.PictureFormat = PictureFormatOf(picture.Stream);
     } else {
-      picture.Opaque = {ttWMA, codec.Frames[index]};
+      picture.Opaque = MakeOpaque({ttWMA, codec.Frames[index]});
     }
   }
   return pictures;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
@@ -27,15 +28,35 @@ inline constexpr bool kAddressSpaceCanBeLimited = true;
 inline constexpr bool kAddressSpaceCanBeLimited = true;
 #endif
 
+// Whether the heap that earlier work in the process freed may serve the work. It is mapped already, so work takes it
+// without growing the address space, and a tag of many small fields would seem to cost less than in a fresh process.
+enum class FreedHeap { Reused, TakenUp };
+
+// Allocates, and never frees, what the heap can give without growing: blocks of every size, from the largest down.
+inline void TakeUpFreedHeap() {
+  for (size_t size = size_t{1} << 20; size >= 16; size /= 2) {
+    // Volatile, so that the compiler keeps allocations whose blocks are never used.
+    void* volatile block = nullptr;
+    do block = malloc(size);
+    while (block != nullptr);
+  }
+}
+
 // Whether `work` ran to its end, with no more than `budget` bytes beyond what the process had mapped before it. Work
 // that runs out of memory has failed; so has work that returns false.
 template <class Work>
-bool RunsWithin(int64_t budget, Work work) {
+bool RunsWithin(int64_t budget, Work work, FreedHeap freed = FreedHeap::Reused) {
   const pid_t child = fork();
   if (child == 0) {
     int64_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const auto limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + budget);
+    const auto mapped = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE));
+    const auto limit = static_cast<rlim_t>(mapped + budget);
+    if (freed == FreedHeap::TakenUp) {
+      const rlimit none{mapped, limit};
+      setrlimit(RLIMIT_AS, &none);
+      TakeUpFreedHeap();
+    }
     const rlimit space{limit, limit};
     setrlimit(RLIMIT_AS, &space);
     try {
