@@ -3,7 +3,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ zlib1g-dev libutfcpp-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 TEST_PACKAGES=(googletest libbenchmark-dev clang-format pkg-config libfreeimage3
-               ffmpeg flac vorbis-tools opus-tools wavpack musepack-tools strace)
+               ffmpeg flac vorbis-tools opus-tools wavpack musepack-tools strace python3-mutagen)
 FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
 
 install_missing() {

@@ -109,7 +109,7 @@ std::optional<uint64_t> ParseUnsigned(std::u16string_view digits, int base) {
 }
 
 std::optional<int64_t> ParseInt64(std::u16string_view text) {
-  while (text.starts_with(u' ')) text.remove_prefix(1);
+  text = Trim(text);
   const bool negative = text.starts_with(u'-');
   if (negative || text.starts_with(u'+')) text.remove_prefix(1);
   const auto magnitude = ParseUnsigned(text);
@@ -118,7 +118,7 @@ std::optional<int64_t> ParseInt64(std::u16string_view text) {
 }
 
 std::optional<DecimalNumber> ReadDecimalNumber(std::u16string_view text) {
-  while (text.starts_with(u' ')) text.remove_prefix(1);
+  text = Trim(text);
   const bool negative = text.starts_with(u'-');
   if (negative || text.starts_with(u'+')) text.remove_prefix(1);
   if (text.empty() || !std::ranges::all_of(text, [](char16_t c) { return c >= u'0' && c <= u'9'; }))

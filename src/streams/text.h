@@ -59,7 +59,7 @@ std::u16string ToHex(uint64_t value, size_t digits);
 
 // Digits alone, up to 2^64 - 1.
 std::optional<uint64_t> ParseUnsigned(std::u16string_view digits, int base = 10);
-// Decimal digits after optional blanks and a sign.
+// Decimal digits after a sign, with blanks around them.
 std::optional<int64_t> ParseInt64(std::u16string_view text);
 // As ParseInt64, but nothing also for a number that the type cannot hold.
 template <std::integral Integer = int32_t>
@@ -68,7 +68,7 @@ std::optional<Integer> ParseInteger(std::u16string_view text) {
   if (!value || !std::in_range<Integer>(*value)) return std::nullopt;
   return static_cast<Integer>(*value);
 }
-// Decimal digits after optional blanks and a sign, of any length. The magnitude is nothing beyond 64 bits.
+// Decimal digits after a sign, with blanks around them, of any length. The magnitude is nothing beyond 64 bits.
 struct DecimalNumber {
   bool negative;
   std::optional<uint64_t> magnitude;

@@ -31,8 +31,9 @@ TEST(Text, SplitsLinesAtEveryKindOfBreak) {
 
 TEST(Text, ParsesWholeNumbersOnly) {
   EXPECT_EQ(ParseInteger(u" -12"), -12);
+  EXPECT_EQ(ParseInteger(u"\t12 "), 12);
   EXPECT_EQ(ParseInt64(u"-9223372036854775808"), INT64_MIN);
-  for (const auto* text : {u"", u"-", u"3/12", u"1 ", u"1A", u"2147483648", u"99999999999999999999"})
+  for (const auto* text : {u"", u"-", u"3/12", u"1 2", u"1A", u"2147483648", u"99999999999999999999"})
     EXPECT_FALSE(ParseInteger(text));
 }
 
@@ -46,7 +47,8 @@ TEST(Text, GivesAFieldTheNumberOnlyWhenItFits) {
                {u"-1", std::nullopt, -1},
                {u"-0", 0, 0},
                {u"-32769", std::nullopt, std::nullopt},
-               {u"1 ", 0, 0},
+               {u" 120 ", 120, 120},
+               {u"1 2", 0, 0},
                {u"x", 0, 0},
                {u"", 0, 0}};
   for (const auto& [text, unsigned64, signed16] : cases) {

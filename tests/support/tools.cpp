@@ -30,6 +30,20 @@ std::string ProbeTag(const TestFile& file, const std::string& name) {
   return RunTool(file, "ffprobe -v error -show_entries " + entries + " -of default=nw=1:nk=1 \"$f\"");
 }
 
+std::string MutagenTag(const TestFile& file, const std::string& key) {
+  // Debian's own interpreter, which has the python3-mutagen package.
+  constexpr const char* kScript = R"(
+import sys, mutagen
+tags = mutagen.File(sys.argv[1]).tags or {}
+key = sys.argv[2]
+for name in (sorted(tags.keys()) if key == "*" else [key] if key in tags else []):
+    value = tags[name]
+    for item in (value if isinstance(value, list) else [value]):
+        print(f"{name}={item}" if key == "*" else item)
+)";
+  return RunTool(file, std::string("/usr/bin/python3 -c '") + kScript + "' \"$f\" '" + key + "'");
+}
+
 std::string AudioDigest(const TestFile& file) {
   return RunTool(file, "ffmpeg -v fatal -i \"$f\" -map 0:a -c copy -f md5 -");
 }
