@@ -1,5 +1,6 @@
 /* Quendra reads and writes the tags, cover art and audio attributes of audio files. This header is its whole
- * interface, for C99 and C++. A program that binds the library at run time includes QuendraDefs.h.
+ * interface, for C99 and C++; only its QUENDRA_TEXT literals need C11 in C outside Windows. A program that binds the
+ * library at run time includes QuendraDefs.h.
  *
  * Text is UTF-16 and ends with a zero unit. A null text argument is the empty text.
  *
