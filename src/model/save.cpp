@@ -1,10 +1,13 @@
 // Saving a handle: which formats a destination gets, and what counts as success.
 #include <algorithm>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "model/detection.h"
 #include "model/removal.h"
 #include "model/tags.h"
+#include "platform/file.h"
 #include "streams/buffered_stream.h"
 #include "streams/file_stream.h"
 #include "wma/asf_header.h"
@@ -39,6 +42,23 @@ Formats FormatsForContent(std::u16string_view fileName) {
   return IsAsf(stream) ? Formats{ttWMA} : FormatsForContainer(DetectContainerToSave(stream));
 }
 
+// These tags live inside the audio's container, which a missing file does not have. The codecs of the others create
+// a file that holds the tag alone.
+bool NeedsAudio(TTagType format) {
+  return format == ttFlac || format == ttMP4 || format == ttOpusVorbis || format == ttWAV || format == ttWMA;
+}
+
+// The same code for every format: the codecs tell a file that cannot be opened each in a code of its own.
+std::optional<Result> OpenFailure(std::u16string_view fileName) {
+  if (!FileExists(fileName)) return std::nullopt;
+  try {
+    File(NativePath(fileName), FileMode::Update).Close();
+    return std::nullopt;
+  } catch (const std::system_error& error) {
+    return error.code() == std::errc::device_or_resource_busy ? Result::NoExclusiveAccess : Result::CannotOpen;
+  }
+}
+
 bool IsNothingToWrite(Result result) { return result == Result::NoFrames || result == Result::FramesEmpty; }
 
 // Ends at the first failure. A format with nothing to write is one only when no other has anything either.
@@ -56,7 +76,12 @@ Result SaveEach(TTags& tags, const Formats& formats, const Destination& destinat
   return result;
 }
 
+bool LacksAudio(const Formats& formats, const Destination& destination) {
+  return destination.stream == nullptr && std::ranges::any_of(formats, NeedsAudio) && !FileExists(destination.fileName);
+}
+
 Result SaveFormats(TTags& tags, const Formats& formats, const Destination& destination) {
+  if (LacksAudio(formats, destination)) return Result::CannotOpen;
   // Refused before any format has written.
   for (const TTagType format : formats)
     if (const Result refusal = tags.RefusalToSave(format, destination); refusal != Result::Ok) return refusal;
@@ -94,9 +119,12 @@ Result TTags::SaveToFile(std::u16string_view fileName, TTagType type) {
   const bool isLoadedFile = IsSameFileName(fileName, FileName);
 
   const std::optional<FileDate> date = PreserveFileDate ? GetFileDate(fileName) : std::nullopt;
-  const Result result =
-      type == ttAutomatic ? SaveAutomatically(*this, fileName, isLoadedFile) : SaveFormatTag(type, {fileName});
+  Result result = type == ttAutomatic              ? SaveAutomatically(*this, fileName, isLoadedFile)
+                  : LacksAudio({type}, {fileName}) ? Result::CannotOpen
+                                                   : SaveFormatTag(type, {fileName});
   if (date) SetFileDate(fileName, *date);
+  if (result == Result::Unexpected || result == Result::NoExclusiveAccess)
+    result = OpenFailure(fileName).value_or(result);
   return result;
 }
 
