@@ -1,13 +1,10 @@
 // Saving a handle: which formats a destination gets, and what counts as success.
 #include <algorithm>
-#include <optional>
-#include <system_error>
 #include <vector>
 
 #include "model/detection.h"
 #include "model/removal.h"
 #include "model/tags.h"
-#include "platform/file.h"
 #include "streams/buffered_stream.h"
 #include "streams/file_stream.h"
 #include "wma/asf_header.h"
@@ -46,17 +43,6 @@ Formats FormatsForContent(std::u16string_view fileName) {
 // a file that holds the tag alone.
 bool NeedsAudio(TTagType format) {
   return format == ttFlac || format == ttMP4 || format == ttOpusVorbis || format == ttWAV || format == ttWMA;
-}
-
-// The same code for every format: the codecs tell a file that cannot be opened each in a code of its own.
-std::optional<Result> OpenFailure(std::u16string_view fileName) {
-  if (!FileExists(fileName)) return std::nullopt;
-  try {
-    File(NativePath(fileName), FileMode::Update).Close();
-    return std::nullopt;
-  } catch (const std::system_error& error) {
-    return error.code() == std::errc::device_or_resource_busy ? Result::NoExclusiveAccess : Result::CannotOpen;
-  }
 }
 
 bool IsNothingToWrite(Result result) { return result == Result::NoFrames || result == Result::FramesEmpty; }
@@ -119,13 +105,11 @@ Result TTags::SaveToFile(std::u16string_view fileName, TTagType type) {
   const bool isLoadedFile = IsSameFileName(fileName, FileName);
 
   const std::optional<FileDate> date = PreserveFileDate ? GetFileDate(fileName) : std::nullopt;
-  Result result = type == ttAutomatic              ? SaveAutomatically(*this, fileName, isLoadedFile)
-                  : LacksAudio({type}, {fileName}) ? Result::CannotOpen
-                                                   : SaveFormatTag(type, {fileName});
+  const Result result = type == ttAutomatic              ? SaveAutomatically(*this, fileName, isLoadedFile)
+                        : LacksAudio({type}, {fileName}) ? Result::CannotOpen
+                                                         : SaveFormatTag(type, {fileName});
   if (date) SetFileDate(fileName, *date);
-  if (result == Result::Unexpected || result == Result::NoExclusiveAccess)
-    result = OpenFailure(fileName).value_or(result);
-  return result;
+  return WithOpenFailure(result, fileName);
 }
 
 Result TTags::SaveToStream(TStream& stream, bool buffered, TTagType type) {

@@ -129,6 +129,7 @@ TEST(Permissions, AReadOnlyFileKeepsItsModeWhenTheSaveFails) {
     if (!result) GTEST_SKIP() << "Only root can save as another user.";
     // The same refusal in every format; another program's lock would be QUENDRA_ERROR_NO_EXCLUSIVE_ACCESS.
     EXPECT_EQ(*result, QUENDRA_ERROR_CANNOT_OPEN);
+    EXPECT_EQ(AsUser(kOwner, kGroup, Strip, file), QUENDRA_ERROR_CANNOT_OPEN);
     EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444U);
     EXPECT_TRUE(file.Content() == Sample(name));
   }
