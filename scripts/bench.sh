@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmark, makes its files once, and prints the tables of figures and targets.
-# With --write the tables also replace those in docs/performance.md; --in-place measures and records only the changes
-# in place, whose files take seconds to make.
+# --in-place measures only the changes in place, whose files take seconds to make. With --write the tables that were
+# measured also replace those in docs/performance.md.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 export LC_ALL=C
 
-if [[ $* != '' && $* != --write && $* != --in-place ]]; then
-  echo "Usage: $0 [--write | --in-place]" >&2
-  exit 2
-fi
+in_place=false write=false
+for argument in "$@"; do
+  case $argument in
+    --in-place) in_place=true ;;
+    --write) write=true ;;
+    *)
+      echo "Usage: $0 [--in-place] [--write]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 program=$PWD/build/linux/quendra_bench
 songs=build/songs
@@ -99,9 +106,10 @@ table() {
 
 {
   install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  # The preset builds the benchmark whatever an earlier configuration left in the cache.
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target quendra_bench
-  if [[ $* != --in-place && ! $songs/complete -nt bench/make_songs.sh ]]; then
+  if ! $in_place && [[ ! $songs/complete -nt bench/make_songs.sh ]]; then
     bench/make_songs.sh "$program" "$songs"
     touch "$songs/complete"
     sync --file-system "$songs"
@@ -117,9 +125,9 @@ table() {
 # Replaces the table after the marker in docs/performance.md.
 record() { sed -i -e "/^<!-- $1 -->/r $2" -e "/^<!-- $1 -->/,/^\$/{/^|/d}" docs/performance.md; }
 
-if [[ $* != --in-place ]]; then
+if ! $in_place; then
   table | tee "$songs/table.md"
-  [[ $* != --write ]] || record measured "$songs/table.md"
+  ! $write || record measured "$songs/table.md"
 fi
 in_place_table | tee "$songs/in-place.md"
-[[ $* != --write && $* != --in-place ]] || record 'measured in place' "$songs/in-place.md"
+! $write || record 'measured in place' "$songs/in-place.md"

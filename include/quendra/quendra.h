@@ -1,5 +1,6 @@
 /* Quendra reads and writes the tags, cover art and audio attributes of audio files. This header is its whole
- * interface, for C99 and C++. A program that binds the library at run time includes QuendraDefs.h.
+ * interface, for C99 and C++; only its QUENDRA_TEXT literals need C11 in C outside Windows. A program that binds the
+ * library at run time includes QuendraDefs.h.
  *
  * Text is UTF-16 and ends with a zero unit. A null text argument is the empty text.
  *
@@ -656,9 +657,9 @@ QUENDRA_API QuendraBool Quendra_SetTagLoadPriority(QuendraHandle handle, const Q
 
 /* ---- Audio ------------------------------------------------------------------------------------------------------ */
 
-/* Fills the selector's record from the last load; a format that was not loaded gives zeros. Beware: the result is
- * always 0, and the WavPack and Musepack records are not written at all unless the option to parse them was on and
- * found a stream. */
+/* Fills the selector's record from the last load; a format that was not loaded gives zeros and null texts. Beware: the
+ * result is always 0, and the WavPack and Musepack records are not written at all unless the option to parse them was
+ * on and found a stream. */
 QUENDRA_API int32_t Quendra_GetAudioAttributes(QuendraHandle handle, int32_t selector, void* attributes);
 
 /* One field of QuendraGenericAttributes; 0 when it is not known. */

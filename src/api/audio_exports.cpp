@@ -199,18 +199,51 @@ QuendraDFFAttributes DFFRecord(TTags& tags) {
           .Ratio = dff.Ratio};
 }
 
-// `Make` gives a record, or an optional one.
-template <auto Make>
+// Whether the last load found a stream of the record's format. Those that share a codec object would otherwise show
+// another format's play time and bit rate.
+bool Always(const TTags&) { return true; }
+template <TSourceFileType type>
+bool ID3v2Found(const TTags& tags) {
+  return tags.ID3v2Tag.SourceFileType() == type;
+}
+template <TOggFormat format>
+bool OggFound(const TTags& tags) {
+  return tags.OggVorbisAndOpusTag.Format == format;
+}
+bool FlacFound(const TTags& tags) { return tags.FlacTag.Valid(); }
+
+template <class Record>
+constexpr bool kIsOptional = false;
+template <class Record>
+constexpr bool kIsOptional<std::optional<Record>> = true;
+
+// `Make` gives a record, or an optional one, which is written only when it is there. A format that was not found
+// gives zeros and null texts.
+template <auto Make, auto Found = Always>
 void WriteRecord(TTags& tags, void* target) {
-  if (const std::optional record = Make(tags)) std::memcpy(target, &*record, sizeof *record);
+  using Record = decltype(Make(tags));
+  if constexpr (kIsOptional<Record>) {
+    if (const Record record = Make(tags)) std::memcpy(target, &*record, sizeof *record);
+  } else {
+    const Record record = Found(tags) ? Make(tags) : Record{};
+    std::memcpy(target, &record, sizeof record);
+  }
 }
 
 // By selector.
-constexpr void (*kRecordWriters[])(TTags&, void*) = {
-    WriteRecord<GenericRecord>, WriteRecord<FlacRecord>, WriteRecord<MPEGRecord>,    WriteRecord<DSFRecord>,
-    WriteRecord<WAVERecord>,    WriteRecord<AIFFRecord>, WriteRecord<MP4Record>,     WriteRecord<OpusRecord>,
-    WriteRecord<VorbisRecord>,  WriteRecord<WMARecord>,  WriteRecord<WavPackRecord>, WriteRecord<MusepackRecord>,
-    WriteRecord<DFFRecord>};
+constexpr void (*kRecordWriters[])(TTags&, void*) = {WriteRecord<GenericRecord>,
+                                                     WriteRecord<FlacRecord, FlacFound>,
+                                                     WriteRecord<MPEGRecord, ID3v2Found<sftMPEG>>,
+                                                     WriteRecord<DSFRecord, ID3v2Found<sftDSF>>,
+                                                     WriteRecord<WAVERecord>,
+                                                     WriteRecord<AIFFRecord, ID3v2Found<sftAIFF>>,
+                                                     WriteRecord<MP4Record>,
+                                                     WriteRecord<OpusRecord, OggFound<ofOpus>>,
+                                                     WriteRecord<VorbisRecord, OggFound<ofVorbis>>,
+                                                     WriteRecord<WMARecord>,
+                                                     WriteRecord<WavPackRecord>,
+                                                     WriteRecord<MusepackRecord>,
+                                                     WriteRecord<DFFRecord, ID3v2Found<sftDFF>>};
 
 double AttributeOf(const TSourceAudioAttributes& audio, int32_t attribute) {
   switch (attribute) {

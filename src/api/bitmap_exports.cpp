@@ -29,7 +29,7 @@ std::u16string MIMETypeOfFile(std::u16string_view fileName, TTagPictureFormat fo
 // With all that the file itself tells; nothing when it does not decode.
 std::optional<PictureInput> ReadPictureFile(std::u16string_view fileName, void* window) {
   Bytes data = ReadWholeFile(fileName);
-  const auto decoded = LoadPictureFileAsBitmap(fileName, window);
+  const auto decoded = LoadPictureFileAsBitmap(fileName, data, window);
   if (!decoded) return std::nullopt;
   const TTagPictureFormat format = ToPictureFormat(decoded->format);
   return PictureInput{.format = format,

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "model/picture_size.h"
 #include "platform/file.h"
 #include "platform/module.h"
 #include "streams/integers.h"
@@ -109,10 +110,14 @@ bool FitsABitmap(const Picture& picture) {
   return FitsABitmap(freeImage.GetWidth(picture.get()), freeImage.GetHeight(picture.get()));
 }
 
-// A few bytes can declare a picture of gigabytes, so the pixels are decoded only once the header shows that they fit.
-// `load` takes flags to add to those of the format. A plugin that ignores kHeaderOnly gives the pixels at once.
+// A few bytes can declare a picture of gigabytes, so the pixels are decoded only once the header shows that they fit:
+// the header as the picture's bytes declare it, where its format is one that can be read here, and then as the
+// plugin reads it. `load` takes flags to add to those of the format. A plugin that ignores kHeaderOnly, as that of
+// GIF does, gives the pixels at once.
 template <class Load>
-Picture LoadWithinLimits(Load load) {
+Picture LoadWithinLimits(ByteView data, Load load) {
+  if (const auto declared = DeclaredPictureSize(data); declared && !FitsABitmap(declared->width, declared->height))
+    return nullptr;
   Picture header = load(kHeaderOnly);
   if (!header || !FitsABitmap(header)) return nullptr;
   if (freeImage.GetBits(header.get()) != nullptr) return header;
@@ -122,7 +127,7 @@ Picture LoadWithinLimits(Load load) {
 
 Picture Decode(ByteView data) {
   if (!std::in_range<uint32_t>(data.size())) return nullptr;
-  return LoadWithinLimits([&](int flags) {
+  return LoadWithinLimits(data, [&](int flags) {
     // A load reads on from where the one before it stopped, so each has a memory handle of its own.
     const std::unique_ptr<FIMEMORY, Release> memory(freeImage.OpenMemory(data.data(), data.size()));
     if (!memory) return Picture();
@@ -177,9 +182,9 @@ FreeImageFormat GetFreeImageFileType(std::u16string_view fileName) {
   return FreeImageFormat::Unknown;
 }
 
-std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, void* window) {
+std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, ByteView data, void* window) {
   const FreeImageFormat format = GetFreeImageFileType(fileName);
-  const Picture picture = LoadWithinLimits([&](int flags) {
+  const Picture picture = LoadWithinLimits(data, [&](int flags) {
     return Picture(freeImage.Load(format, NativePath(fileName).c_str(), LoadFlags(format) | flags));
   });
   if (!picture) return std::nullopt;

@@ -48,8 +48,8 @@ void UnloadFreeImageLibrary();
 
 // By the content, or else by the name. Icons and animated cursors are Unknown.
 FreeImageFormat GetFreeImageFileType(std::u16string_view fileName);
-// Nothing unless the file decodes into a bitmap.
-std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, void* window);
+// Nothing unless the file, whose bytes are `data`, decodes into a bitmap.
+std::optional<PictureFileInfo> LoadPictureFileAsBitmap(std::u16string_view fileName, ByteView data, void* window);
 // Null when the picture does not decode or cannot be scaled.
 Bitmap CreateBitmapHandleFromPicture(ByteView data, const Scaling& scaling, void* window);
 

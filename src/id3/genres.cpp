@@ -65,9 +65,11 @@ std::u16string GetID3v1GenreNameOrOther(uint8_t index) {
   return GetID3v1GenreName(index < kID3v1Genres.size() ? index : kOther);
 }
 
-uint8_t GetID3v1GenreIndex(std::u16string_view text) {
-  if (const auto number = ParseInteger(text); number && *number >= 0) return static_cast<uint8_t>(*number);
-  const auto* found = std::ranges::find(kID3v1Genres, text == u"Psychadelic" ? u"Psychedelic" : text);
+std::optional<uint8_t> GetID3v1GenreIndex(std::u16string_view text) {
+  if (ReadDecimalNumber(text)) return FieldNumber<uint8_t>(text);
+  if (SameText(text, u"Psychadelic")) text = u"Psychedelic";
+  const auto* found =
+      std::ranges::find_if(kID3v1Genres, [text](std::u16string_view name) { return SameText(name, text); });
   return found == kID3v1Genres.end() ? kOther : found - kID3v1Genres.begin();
 }
 

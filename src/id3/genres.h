@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ inline constexpr uint8_t kID3v1NoGenre = 255;
 // Beyond the list: the number as text, and the empty text for kID3v1NoGenre.
 std::u16string GetID3v1GenreName(uint8_t index);
 std::u16string GetID3v1GenreNameOrOther(uint8_t index);
-// The low byte of a number, or the place of an exact name; that of "Other" for any other text.
-uint8_t GetID3v1GenreIndex(std::u16string_view text);
+// A number as it is, and nothing for one that a byte cannot hold; the place of a name in any case; that of "Other" for
+// any other text.
+std::optional<uint8_t> GetID3v1GenreIndex(std::u16string_view text);
 
 }  // namespace quendra

@@ -126,7 +126,7 @@ void TID3v1Tag::ReadRecord(ByteView record) {
   TrackString = ToDecimal(Track);
 }
 
-Bytes TID3v1Tag::BuildRecord() const {
+Bytes TID3v1Tag::BuildRecord(uint8_t genre) const {
   ByteWriter out;
   out.Put(kMarker);
   for (const auto& [member, size] : kTextFields) {
@@ -134,20 +134,45 @@ Bytes TID3v1Tag::BuildRecord() const {
     bytes.resize(size);
     out.Put(bytes);
   }
-  Bytes record = out.U8(Genre.empty() ? kID3v1NoGenre : GetID3v1GenreIndex(Genre)).Finish();
+  Bytes record = out.U8(genre).Finish();
+  // A track takes the end of a long comment rather than be lost to it.
+  if (Track != 0) record[kRevisionOffset] = 0;
   if (record[kRevisionOffset] == 0) record[kTrackOffset] = Track;
   return record;
 }
 
+std::optional<Bytes> TID3v1Tag::UpdatedLyricsBlock(TStream& stream) const try {
+  if (stream.Size() <= kID3v1Size || !HasID3v1Tag(stream)) return std::nullopt;
+  TID3v1Tag old;
+  if (old.LoadLyricsTag(stream) != ID3v1Result::Ok) return std::nullopt;
+  const bool stale = std::ranges::any_of(old.LyricsFrames, [this](const TID3LyricsFrame& frame) {
+    const auto field = ExtendedLyricsField(frame.ID);
+    return field != nullptr && frame.Data != this->*field;
+  });
+  if (!stale) return std::nullopt;
+  for (const auto field : {&TID3v1Tag::Title, &TID3v1Tag::Artist, &TID3v1Tag::Album}) old.*field = this->*field;
+  return old.BuildLyricsBlock();
+} catch (const EStreamError&) {
+  // A block that cannot be read cannot bring anything back either.
+  return std::nullopt;
+}
+
 ID3v1Result TID3v1Tag::Save(SaveTarget& target, bool writeLyricsTag) const {
+  const std::optional<uint8_t> genre = Genre.empty() ? kID3v1NoGenre : GetID3v1GenreIndex(Genre);
+  // The low byte of the number would come back as another genre.
+  if (!genre) return ID3v1Result::WriteFailed;
   TStream& stream = target.Source();
   int64_t start = HoldsRecord(stream) ? RecordOffset(stream) : stream.Size();
   ByteWriter out;
   if (writeLyricsTag) {
     start = FindLyrics3Start(stream, start);
     out.Put(BuildLyricsBlock());
+  } else if (const std::optional<Bytes> block = UpdatedLyricsBlock(stream)) {
+    // Its old text would take the place of the new one at the next load.
+    start = FindLyrics3Start(stream, start);
+    out.Put(*block);
   }
-  target.Apply(Splice().Replace(start, stream.Size() - start, out.Put(BuildRecord()).Finish()));
+  target.Apply(Splice().Replace(start, stream.Size() - start, out.Put(BuildRecord(*genre)).Finish()));
   return ID3v1Result::Ok;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ class TID3v1Tag {
   ID3v1Result LoadFromStream(TStream& stream);
   // Reads 128 bytes.
   ID3v1Result LoadFromMemory(const void* address);
-  // Without `writeLyricsTag` a Lyrics3 block in the file stays as it is; with it, it is replaced.
+  // With `writeLyricsTag` a Lyrics3 block in the file is replaced. Without it the block stays as it is, unless it holds
+  // another title, artist or album; then those fields of it are rewritten, and its other fields stay.
   ID3v1Result SaveToFile(std::u16string_view fileName, bool writeLyricsTag);
   ID3v1Result SaveToStream(TStream& stream) const;
 
@@ -81,8 +83,10 @@ class TID3v1Tag {
 
  private:
   void ReadRecord(ByteView record);
-  Bytes BuildRecord() const;
+  Bytes BuildRecord(uint8_t genre) const;
   Bytes BuildLyricsBlock() const;
+  // The stream's block with the new title, artist and album, where it holds another text for one of them.
+  std::optional<Bytes> UpdatedLyricsBlock(TStream& stream) const;
   ID3v1Result Save(SaveTarget& target, bool writeLyricsTag) const;
 
   uint32_t lyricsSize_ = 0;

@@ -21,13 +21,6 @@ constexpr int kTrailerSize = kBlockSizeDigits + kEnd.size();
 constexpr std::u16string_view kIndicatorsID = u"IND";
 constexpr std::u16string_view kLyricsID = u"LYR";
 
-// The ID3v1 field of which a Lyrics3 field holds the uncut text; null for the other fields.
-std::u16string TID3v1Tag::*ExtendedField(std::u16string_view id) {
-  if (id == u"EAL") return &TID3v1Tag::Album;
-  if (id == u"EAR") return &TID3v1Tag::Artist;
-  return id == u"ETT" ? &TID3v1Tag::Title : nullptr;
-}
-
 auto HasID(std::u16string_view id) {
   return [id](const TID3LyricsFrame& frame) { return frame.ID == id; };
 }
@@ -60,6 +53,12 @@ void WriteField(ByteWriter& out, std::u16string_view id, std::u16string_view tex
 
 }  // namespace
 
+std::u16string TID3v1Tag::*ExtendedLyricsField(std::u16string_view id) {
+  if (id == u"EAL") return &TID3v1Tag::Album;
+  if (id == u"EAR") return &TID3v1Tag::Artist;
+  return id == u"ETT" ? &TID3v1Tag::Title : nullptr;
+}
+
 int64_t FindLyrics3Start(TStream& stream, int64_t end) {
   const uint32_t size = DeclaredBlockSize(stream, end);
   return size > 0 && stream.Matches(end - size, kBegin) ? end - size : end;
@@ -79,7 +78,7 @@ ID3v1Result TID3v1Tag::LoadLyricsTag(TStream& stream) {
     if (frame.ID == kIndicatorsID) {
       LyricsHasTimeStamp = frame.Data.size() > 1 && frame.Data[1] == u'1';
       InhibitTracksForRandomSelection = frame.Data.size() > 2 && frame.Data[2] == u'1';
-    } else if (const auto field = ExtendedField(frame.ID)) {
+    } else if (const auto field = ExtendedLyricsField(frame.ID)) {
       // A program that knows ID3v1 alone may have changed the short text since.
       if (!(this->*field).empty() && frame.Data.find(this->*field) != std::u16string::npos) this->*field = frame.Data;
     }
@@ -98,7 +97,7 @@ Bytes TID3v1Tag::BuildLyricsBlock() const {
 
   for (const TID3LyricsFrame& frame : LyricsFrames) {
     if (frame.Data.empty() || frame.ID == kIndicatorsID) continue;
-    const auto field = ExtendedField(frame.ID);
+    const auto field = ExtendedLyricsField(frame.ID);
     WriteField(out, frame.ID, field != nullptr ? this->*field : frame.Data);
   }
   return out.Put(SizeDigits(out.Size(), kBlockSizeDigits)).Put(kEnd).Finish();

@@ -1,7 +1,9 @@
 #include "model/destination.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "platform/file.h"
 #include "streams/save_target.h"
 #include "streams/staged_stream.h"
 #include "streams/tag_markers.h"
@@ -31,6 +33,19 @@ Result Commit(SaveTarget& target, const Splice& splice) try {
 }
 
 }  // namespace
+
+Result WithOpenFailure(Result result, std::u16string_view fileName) {
+  // Only these can stand for a file that did not open; a refusal or a damaged tag says more.
+  if (result != Result::Unexpected && result != Result::NoExclusiveAccess && result != Result::WriteFailed)
+    return result;
+  if (!FileExists(fileName)) return result;
+  try {
+    File(NativePath(fileName), FileMode::Update).Close();
+    return result;
+  } catch (const std::system_error& error) {
+    return error.code() == std::errc::device_or_resource_busy ? Result::NoExclusiveAccess : Result::CannotOpen;
+  }
+}
 
 Result ChangeAtOnce(const Destination& destination, std::span<const TTagType> formats,
                     const std::function<Result(const Destination&)>& change) {

@@ -23,4 +23,8 @@ struct Destination {
 Result ChangeAtOnce(const Destination& destination, std::span<const TTagType> formats,
                     const std::function<Result(const Destination&)>& change);
 
+// The result of a failed change of the file, in the same code for every format where the file cannot be opened for
+// writing: 14 when another program holds it, 5 for anything else. The codecs tell it each in a code of their own.
+Result WithOpenFailure(Result result, std::u16string_view fileName);
+
 }  // namespace quendra

@@ -97,9 +97,9 @@ Result RemoveTagsThatAreThere(const Destination& destination, std::span<const TT
 
 Result RemoveTagFromFile(std::u16string_view fileName, TTagType type) {
   if (!FileExists(fileName)) return Result::NoInput;
-  if (type != ttAutomatic) return Remove({fileName}, type);
+  if (type != ttAutomatic) return WithOpenFailure(Remove({fileName}, type), fileName);
   const Result result = RemoveTagsThatAreThere({fileName}, kFormats);
-  return result == Result::Ok && IsWMAFile(fileName) ? Remove({fileName}, ttWMA) : result;
+  return WithOpenFailure(result == Result::Ok && IsWMAFile(fileName) ? Remove({fileName}, ttWMA) : result, fileName);
 }
 
 Result RemoveTagFromStream(TStream& stream, TTagType type) {

@@ -39,6 +39,12 @@ Formats FormatsForContent(std::u16string_view fileName) {
   return IsAsf(stream) ? Formats{ttWMA} : FormatsForContainer(DetectContainerToSave(stream));
 }
 
+// These tags live inside the audio's container, which a missing file does not have. The codecs of the others create
+// a file that holds the tag alone.
+bool NeedsAudio(TTagType format) {
+  return format == ttFlac || format == ttMP4 || format == ttOpusVorbis || format == ttWAV || format == ttWMA;
+}
+
 bool IsNothingToWrite(Result result) { return result == Result::NoFrames || result == Result::FramesEmpty; }
 
 // Ends at the first failure. A format with nothing to write is one only when no other has anything either.
@@ -56,7 +62,12 @@ Result SaveEach(TTags& tags, const Formats& formats, const Destination& destinat
   return result;
 }
 
+bool LacksAudio(const Formats& formats, const Destination& destination) {
+  return destination.stream == nullptr && std::ranges::any_of(formats, NeedsAudio) && !FileExists(destination.fileName);
+}
+
 Result SaveFormats(TTags& tags, const Formats& formats, const Destination& destination) {
+  if (LacksAudio(formats, destination)) return Result::CannotOpen;
   // Refused before any format has written.
   for (const TTagType format : formats)
     if (const Result refusal = tags.RefusalToSave(format, destination); refusal != Result::Ok) return refusal;
@@ -94,10 +105,11 @@ Result TTags::SaveToFile(std::u16string_view fileName, TTagType type) {
   const bool isLoadedFile = IsSameFileName(fileName, FileName);
 
   const std::optional<FileDate> date = PreserveFileDate ? GetFileDate(fileName) : std::nullopt;
-  const Result result =
-      type == ttAutomatic ? SaveAutomatically(*this, fileName, isLoadedFile) : SaveFormatTag(type, {fileName});
+  const Result result = type == ttAutomatic              ? SaveAutomatically(*this, fileName, isLoadedFile)
+                        : LacksAudio({type}, {fileName}) ? Result::CannotOpen
+                                                         : SaveFormatTag(type, {fileName});
   if (date) SetFileDate(fileName, *date);
-  return result;
+  return WithOpenFailure(result, fileName);
 }
 
 Result TTags::SaveToStream(TStream& stream, bool buffered, TTagType type) {

@@ -56,7 +56,9 @@ class File {
   // Renames this file, which is at `path` or gets that name now, over `old`, which is at `oldPath`, in one step, and
   // flushes the folder, so that the new name outlasts a power loss. Both end up closed.
   void Replace(const std::filesystem::path& path, File& old, const std::filesystem::path& oldPath);
-  // The place of this file, which was opened as `path`, with every symbolic link followed.
+  // The place of this file, which was opened as `path`, with every symbolic link followed; `path` itself where the
+  // system tells that it names no link. Windows asks the open file, since its std::filesystem may not tell a link, and
+  // takes the final name only where it leads to the same file.
   std::filesystem::path RealPath(const std::filesystem::path& path) const;
   void Close() noexcept;
 

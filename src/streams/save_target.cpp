@@ -66,9 +66,8 @@ fs::path SiblingOf(fs::path path) {
 // Where the file that was opened as `path` stands, and so its copy: behind a symbolic link, at its end. The folder is
 // flushed after the rename, so it must have a name, "." for a file named without one.
 fs::path PlaceOf(const fs::path& path, const File& file) {
-  std::error_code error;
-  if (fs::is_symlink(path, error) || error) return file.RealPath(path);
-  return path.has_parent_path() ? path : "." / path;
+  const fs::path place = file.RealPath(path);
+  return place.has_parent_path() ? place : "." / place;
 }
 
 // Only a plain file with no other name, as a copy is.

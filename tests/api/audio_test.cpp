@@ -89,6 +89,13 @@ TEST(AudioAttributes, EachSelectorHasItsLayout) {
     EXPECT_EQ(Fields(record, layout), values);
     const bool needsReader = selector == QUENDRA_SELECTOR_WAVPACK || selector == QUENDRA_SELECTOR_MUSEPACK;
     EXPECT_EQ(Written(empty, selector++).size(), needsReader ? 0 : size);
+    // The formats that were not loaded, also those whose codec object the loaded one shares.
+    for (int32_t other = 1; other < std::ssize(bySelector); ++other) {
+      const bool reader = other == QUENDRA_SELECTOR_WAVPACK || other == QUENDRA_SELECTOR_MUSEPACK;
+      if (bySelector[other].sample != sample && !reader) {
+        EXPECT_EQ(Written(tags, other), Bytes(bySelector[other].size)) << other;
+      }
+    }
   }
   EXPECT_EQ(Written(tags, 13) + Written(tags, -1) + Written(nullptr, 0), Bytes());
   EXPECT_EQ(Written(empty, QUENDRA_SELECTOR_MP4), Bytes(24));

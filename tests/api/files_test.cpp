@@ -48,6 +48,23 @@ TEST(Files, AreLoadedChangedSavedAndStripped) {
   EXPECT_EQ(Quendra_RemoveTag(Text(TestFile("missing.mp3")), kAuto), QUENDRA_ERROR_NO_INPUT);
 }
 
+TEST(Files, ASaveToAMissingFileMakesATagFileOnlyWhereATagStandsAlone) {
+  for (const auto& [sample, type] : kFormats) {
+    const bool standsAlone = type == QUENDRA_TAG_ID3V2 || type == QUENDRA_TAG_APEV2;
+    for (const QuendraTagType saved : {kAuto, type}) {
+      SCOPED_TRACE(std::string(sample) + ", tag type " + std::to_string(saved));
+      const Handle tags(TestFile::FromSample(sample));
+      const TestFile missing("missing" + std::string(sample).substr(std::string(sample).find('.')));
+      EXPECT_EQ(Quendra_Save(tags, Text(missing), saved), standsAlone ? QUENDRA_OK : QUENDRA_ERROR_CANNOT_OPEN);
+      EXPECT_EQ(FileExists(missing.Name()), standsAlone);
+      if (standsAlone) {
+        EXPECT_EQ(Handle(missing).Get("TITLE"), "Old title");
+      }
+      EXPECT_TRUE(missing.Siblings().empty());
+    }
+  }
+}
+
 TEST(Files, OneFormatIsLoadedBesideWhatTheHandleHolds) {
   for (const auto& [sample, type] : kFormats) {
     SCOPED_TRACE(sample);

@@ -20,4 +20,10 @@ read -ra flags < <(pkg-config --cflags --libs quendra)
 "$compiler" -std=c99 -Wall -Wextra -Wpedantic -Werror "$consumer/main.c" "${flags[@]}" \
   -o "$prefix/bin/consumer_pkg_config"
 
-for program in "$prefix"/bin/consumer_*; do "${emulator[@]}" "$program"; done
+for program in "$prefix"/bin/consumer_*; do
+  "${emulator[@]}" "$program"
+  # A linked program asks for the library of its major version, which the loader finds by that name.
+  if [[ $system == Linux && $program != *_bound ]]; then
+    readelf -d "$program" | grep -q 'NEEDED.*\[libquendra\.so\.1\]'
+  fi
+done

@@ -12,10 +12,18 @@ Bytes Record(std::string_view title, uint8_t genre = 255) {
   return Ascii("TAG") + Ascii(title) + Bytes(124 - title.size()) + Bytes{genre};
 }
 
-TEST(ID3v1, FindsGenresByExactNameOrNumber) {
-  const std::pair<std::u16string_view, int> cases[] = {{u"Rock", 17},        {u"rock", 12}, {u"300", 44},
-                                                       {u"Psychadelic", 67}, {u"", 12},     {u"Psybient", 191}};
-  for (const auto& [text, index] : cases) EXPECT_EQ(GetID3v1GenreIndex(text), index);
+TEST(ID3v1, FindsGenresByNameInAnyCaseOrByNumber) {
+  const std::pair<std::u16string_view, std::optional<uint8_t>> cases[] = {
+      {u"Rock", 17}, {u"rock", 17},      {u"ROCK ", 12},     {u" 17 ", 17},        {u"255", 255},
+      {u"300", {}},  {u"256", {}},       {u"-1", {}},        {u"Psychadelic", 67}, {u"psychadelic", 67},
+      {u"", 12},     {u"Psybient", 191}, {u"Sea shanty", 12}};
+  for (const auto& [text, index] : cases) EXPECT_EQ(GetID3v1GenreIndex(text), index) << Narrow(text);
+
+  TMemoryStream stream(Noise(10) + Record("Title"));
+  TID3v1Tag tag;
+  tag.Genre = u"300";
+  EXPECT_EQ(tag.SaveToStream(stream), ID3v1Result::WriteFailed);
+  EXPECT_EQ(stream.Memory(), Noise(10) + Record("Title"));
 }
 
 TEST(ID3v1, WritesBackTheGenreThatItRead) {
@@ -61,10 +69,19 @@ TEST(ID3v1, IsReadByFfprobeAndRemovedWithoutATrace) {
   EXPECT_EQ(ProbeTag(song, "title"), std::string(30, 'x'));
   EXPECT_EQ(ProbeTag(song, "track"), "7");
 
+  // A long comment gives way to a track, and takes its place where there is none.
   tag.Comment = std::u16string(29, u'c');
   ASSERT_EQ(tag.SaveToFile(song.Name(), false), ID3v1Result::Ok);
   ASSERT_EQ(tag.LoadFromFile(song.Name()), ID3v1Result::Ok);
+  EXPECT_EQ(tag.Track, 7);
+  EXPECT_EQ(tag.Comment, std::u16string(28, u'c'));
+  EXPECT_EQ(ProbeTag(song, "comment"), std::string(28, 'c'));
+  tag.Comment = std::u16string(29, u'c');
+  tag.Track = 0;
+  ASSERT_EQ(tag.SaveToFile(song.Name(), false), ID3v1Result::Ok);
+  ASSERT_EQ(tag.LoadFromFile(song.Name()), ID3v1Result::Ok);
   EXPECT_FALSE(tag.Revision1);
+  EXPECT_EQ(tag.Comment, std::u16string(29, u'c'));
 
   EXPECT_EQ(RemoveID3v1TagFromFile(song.Name()), ID3v1Result::Ok);
   EXPECT_EQ(RemoveID3v1TagFromFile(song.Name()), ID3v1Result::NoTag);

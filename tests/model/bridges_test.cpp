@@ -217,6 +217,101 @@ TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
   EXPECT_EQ(Listed(*Load(song), u"ARTIST"), "ARTIST=Ann; ARTIST=Bob");
 }
 
+// An MP3 file whose only tag is the ID3v1 record, with track 5 and, where asked, a Lyrics3 block before it.
+Bytes ID3v1Song(std::string_view title, std::string_view lyrics3 = "") {
+  static const Bytes audio = [] {
+    const TestFile plain("plain.mp3");
+    RunTool(plain, "ffmpeg -v error -f lavfi -i sine=d=0.5 -id3v2_version 0 -write_id3v1 0 \"$f\"");
+    return plain.Content();
+  }();
+  return audio + Ascii(lyrics3) + Ascii("TAG") + Ascii(title) + Bytes(122 - title.size()) + Bytes{0, 5, 255};
+}
+
+TEST(ID3v1Bridge, StoresAValueAsAskedOrRefusesIt) {
+  const struct {
+    Text name, value;
+    // What ffprobe shows under the name in lower case; empty for a refused value.
+    std::string stored;
+    // The unified tags of that name at the next load.
+    std::string reloaded;
+  } cases[] = {
+      {u"TRACKNUMBER", u"7", "7", "TRACKNUMBER=7"},
+      {u"TRACKNUMBER", u"3/12", "3", "TRACKNUMBER=3"},
+      {u"TRACKNUMBER", u" 3 / 12", "3", "TRACKNUMBER=3"},
+      {u"TRACKNUMBER", u"256", "", ""},
+      {u"GENRE", u"Rock", "Rock", "GENRE=Rock"},
+      {u"GENRE", u"rock", "Rock", "GENRE=Rock"},
+      {u"GENRE", u"psychadelic", "Psychedelic", "GENRE=Psychedelic"},
+      {u"GENRE", u"44", "Space", "GENRE=Space"},
+      {u"GENRE", u"Sea shanty", "Other", "GENRE=Other"},
+      {u"GENRE", u"300", "", ""},
+      {u"GENRE", u"256", "", ""},
+      {u"GENRE", u"-1", "", ""},
+      // The track that the caller left alone stays, and the comment gives way to it.
+      {u"COMMENT", u"28 bytes of comment, exactly", "28 bytes of comment, exactly",
+       "COMMENT=28 bytes of comment, exactly"},
+      {u"COMMENT", u"A comment of thirty bytes, yes", "A comment of thirty bytes, y",
+       "COMMENT=A comment of thirty bytes, y"},
+  };
+  for (const auto& [name, value, stored, reloaded] : cases) {
+    SCOPED_TRACE(Narrow(name) + "=" + Narrow(value));
+    const TestFile song("song.mp3", ID3v1Song("Title"));
+    const Bytes before = song.Content();
+    const auto tags = Load(song);
+    tags->SetTag(name, value);
+    if (stored.empty()) {
+      EXPECT_THROW(tags->SaveToFile(song.Name(), ttAutomatic), EStreamError);
+      EXPECT_THROW(tags->SaveToFile(song.Name(), ttID3v1), EStreamError);
+      EXPECT_EQ(tags->ID3v1Tag.Track, 5);
+      EXPECT_EQ(song.Content(), before);
+      continue;
+    }
+    ASSERT_EQ(tags->SaveToFile(song.Name(), ttID3v1), Result::Ok);
+    EXPECT_EQ(song.Content().size(), before.size());
+    const bool track = name == u"TRACKNUMBER";
+    EXPECT_EQ(ProbeTag(song, track ? "track" : Narrow(LowerCase(name))), stored);
+    EXPECT_EQ(ProbeTag(song, "track"), track ? stored : "5");
+    EXPECT_EQ(Listed(*Load(song), name), reloaded);
+  }
+}
+
+TEST(ID3v1Bridge, BringsTheLyrics3BlockUpToDateWithTheTextsThatItExtends) {
+  const std::string_view block =
+      "LYRICSBEGININD00003110ETT00033Old title, the long version of itLYR00005la la000076LYRICS200";
+  const std::string_view title = "Old title, the long version of";
+  const struct {
+    Text name, value;
+    // Empty where the block stays as it is.
+    std::string_view block;
+    std::string reloaded;
+  } cases[] = {
+      {u"TITLE", u"long version", "LYRICSBEGININD00003110ETT00012long versionLYR00005la la000055LYRICS200",
+       "TITLE=long version"},
+      {u"TITLE", u"Old title", "LYRICSBEGININD00003110ETT00009Old titleLYR00005la la000052LYRICS200",
+       "TITLE=Old title"},
+      {u"TITLE", u"", "LYRICSBEGININD00003110ETT00000LYR00005la la000043LYRICS200", ""},
+      {u"COMMENT", u"Note", "", "COMMENT=Note"},
+      {u"ARTIST", u"Band", "", "ARTIST=Band"},
+  };
+  for (const auto& [name, value, rewritten, reloaded] : cases) {
+    SCOPED_TRACE(Narrow(name) + "=" + Narrow(value));
+    const TestFile song("song.mp3", ID3v1Song(title, block));
+    EXPECT_EQ(Listed(*Load(song), u"TITLE"), "TITLE=Old title, the long version of it");
+    const auto tags = Load(song);
+    tags->SetTag(name, value);
+    ASSERT_EQ(tags->SaveToFile(song.Name(), ttID3v1), Result::Ok);
+    const Bytes content = song.Content();
+    const Bytes audio = ID3v1Song("");
+    ASSERT_GT(content.size(), 128U);
+    EXPECT_EQ(Bytes(content.begin(), content.end() - 128),
+              Bytes(audio.begin(), audio.end() - 128) + Ascii(rewritten.empty() ? block : rewritten));
+    EXPECT_EQ(Listed(*Load(song), name), reloaded);
+    if (name != u"TITLE") {
+      EXPECT_EQ(Listed(*Load(song), u"TITLE"), "TITLE=Old title, the long version of it");
+    }
+  }
+}
+
 TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
   const TestFile song = TestFile::FromSample("song.mp3");
   Prepare(song, ttID3v2, [](TTags& tags) {

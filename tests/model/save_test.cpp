@@ -37,8 +37,7 @@ TEST(AutomaticSave, GoesByContentAndThenByExtension) {
                {"chance.bin", Bytes(50) + Hex("FFFB9000") + Bytes(900), {ttAPEv2}},
                {"mpeg.mka", Hex("1A45DFA3") + PlainMP3(), {ttAPEv2}},
                {"unknown.Aif", Bytes(50), {ttID3v2}},
-               {"missing.txt", std::nullopt, {ttAPEv2}},
-               {"missing.opus", std::nullopt, {ttOpusVorbis}}};
+               {"missing.txt", std::nullopt, {ttAPEv2}}};
   for (const auto& [name, content, formats] : cases) {
     const TestFile file(name);
     if (content) WriteWholeFile(file.Name(), *content);
@@ -113,11 +112,14 @@ TEST(AutomaticSave, ChangesAllFormatsOrNone) {
 }
 
 TEST(AutomaticSave, LeavesNoNewFileAfterAFailure) {
-  const TestFile missing("missing.wav");
-  TTags tags;
-  tags.SetTag(u"TITLE", u"Title");
-  EXPECT_EQ(tags.SaveToFile(missing.Name(), ttAutomatic), Result::WrongFormat);
-  EXPECT_FALSE(FileExists(missing.Name()));
+  // A tag inside the audio's container has nothing to go into.
+  for (const char* name : {"missing.wav", "missing.opus", "missing.m4a", "missing.flac", "missing.wma"}) {
+    const TestFile missing(name);
+    TTags tags;
+    tags.SetTag(u"TITLE", u"Title");
+    EXPECT_EQ(tags.SaveToFile(missing.Name(), ttAutomatic), Result::CannotOpen) << name;
+    EXPECT_FALSE(FileExists(missing.Name())) << name;
+  }
 }
 
 TEST(AutomaticSave, TakesAwayATagThatHasBecomeEmpty) {

@@ -1,4 +1,5 @@
 // The ID3v1 bridge. Every save fills all seven fields anew, so the tag keeps nothing that the unified list lacks.
+#include "id3/genres.h"
 #include "model/bridges/bridges.h"
 #include "model/bridges/merge.h"
 
@@ -33,17 +34,27 @@ void SetTrack(TID3v1Tag& codec, uint8_t track) {
   codec.TrackString = track == 0 ? u"" : ToDecimal(track);
 }
 
+// Only the number before a total counts. Nothing is a number that a byte cannot hold.
+std::optional<uint8_t> TrackIn(const TTags& tags, std::u16string_view name) {
+  return FieldNumber<uint8_t>(NumberPart(tags.GetTag(name)));
+}
+
+std::optional<uint8_t> TrackToSave(const TTags& tags) {
+  const std::optional<uint8_t> number = TrackIn(tags, kTracks.number);
+  return number == 0 ? TrackIn(tags, kTracks.numberAlias) : number;
+}
+
 void SaveID3v1Tag(TTags& tags) {
+  const std::optional<uint8_t> track = TrackToSave(tags);
+  // Before the codec object has changed: either number would otherwise come back as another.
+  if (!track || !GetID3v1GenreIndex(tags.GetTag(u"GENRE"))) RefuseNumber();
   TID3v1Tag& codec = tags.ID3v1Tag;
   codec.Revision1 = true;
   for (const auto& [name, text] : kFields)
     if (text != nullptr) codec.*text = tags.GetTag(name);
   for (const std::u16string_view date : {u"RELEASEDATE", u"RECORDINGDATE"})
     if (codec.Year.empty()) codec.Year = tags.GetTag(date);
-
-  // No track is better than a wrong one where the number does not fit a byte.
-  const auto track = [&](std::u16string_view name) { return ParseInteger<uint8_t>(tags.GetTag(name)).value_or(0); };
-  SetTrack(codec, track(kTracks.number) != 0 ? track(kTracks.number) : track(kTracks.numberAlias));
+  SetTrack(codec, *track);
 }
 
 void DeleteTag(TTags& tags, const TTag& tag) {

@@ -203,6 +203,8 @@ void File::Replace(const std::filesystem::path& path, File& old, const std::file
 }
 
 std::filesystem::path File::RealPath(const std::filesystem::path& path) const {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error) && !error) return path;
   return std::filesystem::canonical(path);
 }
 

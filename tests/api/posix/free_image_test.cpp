@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "api/api_support.h"
+#include "model/picture_size.h"
 #include "streams/byte_writer.h"
 #include "support/posix/memory_limit.h"
 
@@ -35,6 +36,10 @@ TEST(FreeImage, TellsEachFormat) {
     EXPECT_EQ(Copy(record.ColorDepth), picture.depth);
     const Bytes corner = TakeBitmap(bitmap).corner;
     EXPECT_TRUE(corner[0] < 8 && corner[1] < 8 && corner[2] > 247);
+    // What is read before the decoder sees the bytes.
+    const std::optional<PictureSize> size = DeclaredPictureSize(file.Content());
+    const std::string shown = size ? std::to_string(size->width) + "x" + std::to_string(size->height) : "";
+    EXPECT_EQ(shown, picture.format == QUENDRA_PICTURE_UNKNOWN ? "" : "10x6");
   }
 }
 
@@ -51,20 +56,39 @@ Bytes DeclaredPNG(uint32_t side) {
 
 TEST(FreeImage, RefusesAPictureByItsHeaderBeforeDecodingIt) {
   if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "The address space cannot be measured here.";
-  const Bytes picture = DeclaredPNG(16384);
-  const TestFile file("huge.png", picture);
-  const int64_t growth = PeakGrowth([&] {
-    const Handle tags;
-    QuendraCoverArtData record = PictureRecord(picture);
-    void* bitmap = nullptr;
-    return Quendra_AddCoverArtFromFileAutomatic(tags, QUENDRA_TAG_FLAC, Text(file), nullptr, nullptr, 3, nullptr) ==
-               -1 &&
-           Quendra_AddCoverArt(tags, QUENDRA_TAG_FLAC, &record) == 0 &&
-           !Quendra_GetCoverArtBitmapHandle(tags, QUENDRA_TAG_FLAC, 0, &record, &bitmap, 0, 0, 0, 0, nullptr);
-  });
-  // Its pixels would take a GiB.
-  EXPECT_GE(growth, 0);
-  EXPECT_LT(growth, 64 << 20);
+  // Each declares pixels of a GiB or more. FreeImage decodes the whole GIF even when asked for its header alone.
+  const std::pair<std::string, Bytes> pictures[] = {
+      {"huge.png", DeclaredPNG(16384)},
+      {"huge.gif", Hex("'GIF89a' FFFF FFFF 80 00 00  000000 FFFFFF  2C 0000 0000 FFFF FFFF 00  02 02 4C 01 00 3B")},
+      {"huge.jpg", Hex("FFD8 FFC0 0011 08 FFFF FFFF 03 011100 021100 031100 FFD9")},
+      {"huge.bmp", ByteWriter()
+                       .Put(Ascii("BM"))
+                       .U32LE(54)
+                       .U32LE(0)
+                       .U32LE(54)
+                       .U32LE(40)
+                       .U32LE(16384)
+                       .U32LE(16384)
+                       .U16LE(1)
+                       .U16LE(24)
+                       .Zeros(24)
+                       .Finish()},
+      {"huge.tif", Hex("'II' 2A00 08000000 0200  0001 0300 01000000 FFFF0000  0101 0300 01000000 FFFF0000 00000000")}};
+  for (const auto& [name, picture] : pictures) {
+    SCOPED_TRACE(name);
+    const TestFile file(name, picture);
+    const int64_t growth = PeakGrowth([&] {
+      const Handle tags;
+      QuendraCoverArtData record = PictureRecord(picture);
+      void* bitmap = nullptr;
+      return Quendra_AddCoverArtFromFileAutomatic(tags, QUENDRA_TAG_FLAC, Text(file), nullptr, nullptr, 3, nullptr) ==
+                 -1 &&
+             Quendra_AddCoverArt(tags, QUENDRA_TAG_FLAC, &record) == 0 &&
+             !Quendra_GetCoverArtBitmapHandle(tags, QUENDRA_TAG_FLAC, 0, &record, &bitmap, 0, 0, 0, 0, nullptr);
+    });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 16 << 20);
+  }
 }
 
 }  // namespace

@@ -120,13 +120,16 @@ constexpr uid_t kOtherUser = 4002;
 constexpr gid_t kGroup = 4003;
 
 TEST(Permissions, AReadOnlyFileKeepsItsModeWhenTheSaveFails) {
-  for (const char* name : {"song.flac", "song.oga", "song.ogg", "song.opus", "song.mp3"}) {
+  for (const char* name : {"song.flac", "song.oga", "song.ogg", "song.opus", "song.mp3", "song.m4a", "song.wv",
+                           "song.wav", "song.aiff", "song.wma", "song.mpc"}) {
     SCOPED_TRACE(name);
     const TestFile file = TestFile::FromSample(name);
     ASSERT_EQ(chown(file.Path().c_str(), kOwner, kGroup) == 0 && chmod(file.Path().c_str(), 0444) == 0, geteuid() == 0);
     const auto result = AsUser(kOwner, kGroup, Retitle, file);
     if (!result) GTEST_SKIP() << "Only root can save as another user.";
-    EXPECT_NE(*result, QUENDRA_OK);
+    // The same refusal in every format; another program's lock would be QUENDRA_ERROR_NO_EXCLUSIVE_ACCESS.
+    EXPECT_EQ(*result, QUENDRA_ERROR_CANNOT_OPEN);
+    EXPECT_EQ(AsUser(kOwner, kGroup, Strip, file), QUENDRA_ERROR_CANNOT_OPEN);
     EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444U);
     EXPECT_TRUE(file.Content() == Sample(name));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "streams/splice_cases.h"
+#include "support/tools.h"
 
 namespace quendra {
 namespace {
@@ -29,6 +30,22 @@ TEST(SaveTarget, SavesTheFileOfANameWithATrailingDot) {
     // Nothing else may remove it, since every other name of it leads to the other file.
     EXPECT_TRUE(RemoveFile(NativePath(name)));
     EXPECT_TRUE(other.Siblings().empty());
+  }
+}
+
+// A link that the host makes, which Wine follows as Windows follows a symbolic link, and which std::filesystem there
+// does not tell from a file.
+TEST(SaveTarget, SavesTheFileThatALinkNames) {
+  for (const auto& [splice, result, copies] : SpliceCases()) {
+    SCOPED_TRACE(result);
+    const TestFile real("real.mp3", Ascii(kOldContent));
+    const TestFile link("link.mp3");
+    RunTool(link, "ln -s '" + real.Path() + "' \"$f\"");
+    EXPECT_EQ(Save(link, splice), std::nullopt);
+    EXPECT_EQ(RunTool(link, "readlink \"$f\""), real.Path());
+    EXPECT_EQ(AsChars(real.Content()), result);
+    EXPECT_TRUE(real.Siblings().empty());
+    EXPECT_TRUE(link.Siblings().empty());
   }
 }
 
