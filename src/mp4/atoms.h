@@ -49,6 +49,10 @@ struct MP4AtomHeader {
 
 // The parent of the top-level atoms.
 MP4AtomHeader WholeMP4File(TStream& stream);
+// The same up to the end of the last top-level atom that lies whole in the file. Other writers leave bytes behind it
+// that form none: junk, zeros, a header whose body is missing, an atom that claims more than the file holds, the rest
+// of a download cut short.
+MP4AtomHeader WholeMP4Atoms(TStream& stream);
 // Whether the first atom is "ftyp".
 bool IsMP4Stream(TStream& stream);
 
