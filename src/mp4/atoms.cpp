@@ -36,6 +36,10 @@ std::string_view RestOfPath(std::string_view path) { return path.substr(std::min
 
 }  // namespace
 
+bool IsMP4AtomName(std::u16string_view name) {
+  return name.size() == sizeof(FourCC::bytes) && std::ranges::all_of(name, [](char16_t c) { return c <= 0xFF; });
+}
+
 MP4AtomHeader MP4AtomHeader::After(int64_t count) const {
   MP4AtomHeader rest = *this;
   rest.body += std::min(count, BodySize());

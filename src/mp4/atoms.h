@@ -25,6 +25,8 @@ struct TAtomName : FourCC {
 
 // Unlike the conversion, this looks at whole characters.
 inline bool SameAtomName(TAtomName id, std::u16string_view name) { return id.ToText() == name; }
+// Whether the text names a type, one byte a character: four characters of ISO-8859-1.
+bool IsMP4AtomName(std::u16string_view name);
 
 inline constexpr int64_t kAtomHeaderSize = 8;
 // The version byte and three bytes of flags, with which the body of a "full box" begins.

@@ -86,7 +86,7 @@ TEST(Tags, ARecordFromAGetterCanBeWrittenBack) {
     const Handle tags;
     const Text key(type == QUENDRA_TAG_ID3V1 ? "ARTIST" : name);
     const std::string value = "A value too long to stand inside a string";
-    Quendra_AddTag(tags, Text("ALBUM"), Text("First"), type);
+    Quendra_AddTag(tags, Text(type == QUENDRA_TAG_ID3V1 ? "ALBUM" : "TALB"), Text("First"), type);
     EXPECT_EQ(Quendra_AddTag(tags, key, Text(value), type), 1);
 
     QuendraExtTag tag{};
