@@ -143,7 +143,7 @@ class TMP4Tag {
   bool SetMediaType(std::u16string_view media);
   // The country's name, or else the number of its store.
   std::u16string GetPurchaseCountry() const;
-  // Takes a name as it is shown, or any 32-bit number. False, and nothing changes, for any other text.
+  // Takes a name as it is shown, or a number from 0 to 2^31 - 1. False, and nothing changes, for any other text.
   bool SetPurchaseCountry(std::u16string_view country);
 
   // Attribute names are compared without regard to ASCII case.

@@ -49,14 +49,15 @@ std::optional<uint32_t> FindMediaKind(std::u16string_view media) {
   return static_cast<uint32_t>(*number);
 }
 
-// A name of the table, or a store's number: decimal, or hexadecimal behind "$" or "0x".
+// A name of the table, or a store's number: decimal, or hexadecimal behind "$" or "0x". Other readers take the field
+// for a signed number and the load shows it unsigned, so that only those of 31 bits read the same everywhere.
 std::optional<uint32_t> FindStoreFront(std::u16string_view country) {
   if (const auto number = NumberOf(kStoreFronts, country)) return number;
-  if (const auto number = ParseMP4Number(country, 32)) return static_cast<uint32_t>(*number);
+  if (const auto number = ParseMP4Number(country, 31)) return static_cast<uint32_t>(*number);
   const std::u16string_view text = Trim(country);
   for (const std::u16string_view prefix : {u"$", u"0x", u"0X"}) {
     const auto number = text.starts_with(prefix) ? ParseUnsigned(text.substr(prefix.size()), 16) : std::nullopt;
-    if (number && *number <= UINT32_MAX) return static_cast<uint32_t>(*number);
+    if (number && *number <= INT32_MAX) return static_cast<uint32_t>(*number);
   }
   return std::nullopt;
 }

@@ -94,8 +94,8 @@ TEST(MP4Item, NamesCodedValues) {
 
   // A text that is neither a country nor a store's number changes nothing.
   const std::pair<std::u16string_view, std::optional<uint64_t>> stores[] = {
-      {u" 7 ", 7},    {u"$1F", 31}, {u"0x10", 16},       {u"3000000000", 3000000000},
-      {u"japan", {}}, {u"-1", {}},  {u"4294967296", {}}, {u"Mexico", {}}};
+      {u" 7 ", 7},    {u"$1F", 31}, {u"0x10", 16},       {u"2147483647", 2147483647},
+      {u"japan", {}}, {u"-1", {}},  {u"3000000000", {}}, {u"Mexico", {}}};
   for (const auto& [text, number] : stores) {
     TMP4Tag tag;
     EXPECT_EQ(tag.SetPurchaseCountry(text), number.has_value()) << Narrow(text);
