@@ -109,6 +109,17 @@ std::optional<ItemValue> ValueOfText(TAtomName id, std::u16string_view text) {
   return ItemValue{IntegerKindOf(bits), *number};
 }
 
+// Whether the item keeps or gets both labels where it needs them: a freeform item without a mean or a name makes other
+// readers turn down the whole tag.
+bool KeepsLabels(TAtomName id, const TMP4Atom* atom, const std::optional<std::u16string>& name = {},
+                 const std::optional<std::u16string>& mean = {}) {
+  const auto present = [](const std::optional<std::u16string>& given, const TMP4AtomLabel* stored) {
+    return given ? !given->empty() : stored != nullptr && !stored->Data.empty();
+  };
+  return id != kMP4FreeformAtom ||
+         (present(name, atom ? &atom->name : nullptr) && present(mean, atom ? &atom->mean : nullptr));
+}
+
 void Store(TMP4Atom& atom, const TagInput& input) {
   StoreValue(atom, input.kind, input.text);
   if (input.language) atom.name.SetAsText(*input.language);
@@ -149,7 +160,7 @@ class MP4Tags : public TagAccess {
 
   // The empty text deletes the item.
   bool SetText(Text name, Text text) override {
-    if (!IsMP4AtomName(name)) return false;
+    if (!IsMP4AtomName(name) || !KeepsLabels(name, codec_.FindAtom(name))) return false;
     if (text.empty()) {
       codec_.SetText(name, text);
       return true;
@@ -161,12 +172,13 @@ class MP4Tags : public TagAccess {
 
   bool Set(const TagInput& input) override {
     if (!IsMP4AtomName(input.name) || !Fits(input)) return false;
+    if (!KeepsLabels(input.name, codec_.FindAtom(input.name), input.language, input.description)) return false;
     Store(codec_.FindOrAddAtom(input.name), input);
     return true;
   }
 
   int AddText(Text name, Text text) override {
-    const auto value = IsMP4AtomName(name) ? ValueOfText(name, text) : std::nullopt;
+    const auto value = IsMP4AtomName(name) && KeepsLabels(name, nullptr) ? ValueOfText(name, text) : std::nullopt;
     if (!value) return -1;
     StoreValue(codec_.AddAtom(name), value->kind, text, value->number);
     return Count() - 1;
@@ -174,6 +186,7 @@ class MP4Tags : public TagAccess {
 
   int Add(const TagInput& input) override {
     if (!IsMP4AtomName(input.name) || !Fits(input)) return -1;
+    if (!KeepsLabels(input.name, nullptr, input.language, input.description)) return -1;
     Store(codec_.AddAtom(input.name), input);
     return Count() - 1;
   }

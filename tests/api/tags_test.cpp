@@ -325,6 +325,9 @@ TEST(MP4Values, AreStoredAsAskedOrRefused) {
       {{"cpil", "false", kMP4}, "cpil", nullptr, "PARTOFCOMPILATION="},
       {{"pgap", "0", kMP4}, "pgap", "False", "GAPLESSPLAYBACK=0"},
       {{"stik", "2", kMP4}, "stik", "2", "MEDIA=Audiobook"},
+      {{"----", "Calm", kMP4}, "----:com.apple.iTunes:MOOD", "b'Calm'", "MOOD=Calm", {"MOOD", "Happy"}},
+      // Without a mean and a name, other readers would turn down the whole tag.
+      {{"----", "Calm", kMP4}, "\u00A9nam", nullptr, "TITLE=Old title"},
 
       {{"PURCHASECOUNTRY", "Japan"}, "sfID", "143462", "PURCHASECOUNTRY=Japan"},
       {{"PURCHASECOUNTRY", " 2147483647 "}, "sfID", "2147483647", "PURCHASECOUNTRY=2147483647"},
