@@ -279,8 +279,6 @@ void DropFreeformValues(TagGroup& group, const FreeformItems& items) {
 class ItemStore {
  public:
   explicit ItemStore(TTags& tags) : tags_(tags), codec_(tags.MP4Tag) {
-    // The tags that these gave go into freeform items.
-    for (const std::u16string_view id : {u"SErg", u"SEpc", u"TIPL", u"TMCL"}) codec_.DeleteAllAtoms(id);
     for (TMP4Atom& atom : codec_.Atoms)
       if (IsFreeform(atom)) freeform_[atom.name.GetAsText()].push_back(&atom);
     for (TagGroup& group : GroupTags(tags, &TTag::Name)) {
@@ -302,6 +300,8 @@ class ItemStore {
   }
 
   void Apply() {
+    // The tags that these gave go into freeform items.
+    for (const std::u16string_view id : {u"SErg", u"SEpc", u"TIPL", u"TMCL"}) codec_.DeleteAllAtoms(id);
     std::unordered_set<const TMP4Atom*> spare;
     for (const Planned& planned : plan_) {
       if (planned.IsFreeform()) {
