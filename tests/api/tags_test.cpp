@@ -373,7 +373,12 @@ TEST(MP4Values, AreStoredAsAskedOrRefused) {
       const Handle tags(file);
       const bool refused = held == nullptr;
       if (set.type == kMP4) {
+        const int32_t count = Quendra_TagCount(tags, set.type);
         EXPECT_EQ(tags.Set(set.name, set.value, set.type), refused ? QUENDRA_FALSE : QUENDRA_TRUE);
+        if (refused) {
+          EXPECT_EQ(Quendra_AddTag(tags, Text(set.name), Text(set.value), set.type), -1);
+          EXPECT_EQ(Quendra_TagCount(tags, set.type), count);
+        }
         if (!refused) {
           EXPECT_EQ(Quendra_SaveEx(tags, Text(file), set.type), QUENDRA_OK);
         }
