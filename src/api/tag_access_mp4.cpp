@@ -49,8 +49,7 @@ bool Fits(const TagInput& input) {
   return bits == 0 || ParseMP4Integer(input.text, bits).has_value();
 }
 
-void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text) {
-  const uint64_t number = BitsOf(kind) > 0 ? ParseMP4Integer(text, BitsOf(kind)).value_or(0) : 0;
+void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text, uint64_t number) {
   switch (kind) {
     case QUENDRA_MP4_KIND_TEXT:
       return atom.SetAsText(text);
@@ -69,6 +68,58 @@ void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text) {
   }
 }
 
+void StoreValue(TMP4Atom& atom, int32_t kind, std::u16string_view text) {
+  StoreValue(atom, kind, text, BitsOf(kind) > 0 ? ParseMP4Integer(text, BitsOf(kind)).value_or(0) : 0);
+}
+
+// A value in the layout of an item's type: a number and a total, an integer, or text.
+struct ItemValue {
+  int32_t kind;
+  uint64_t number = 0;
+};
+
+int32_t IntegerKindOf(int bits) {
+  switch (bits) {
+    case 8:
+      return QUENDRA_MP4_KIND_INTEGER8;
+    case 16:
+      return QUENDRA_MP4_KIND_INTEGER16;
+    default:
+      return QUENDRA_MP4_KIND_INTEGER32;
+  }
+}
+
+// What a text set by name gives an item of the type. Nothing for a text that is not a value of its layout: a text
+// atom in "trkn" would make other readers turn down the whole tag.
+std::optional<ItemValue> ValueOfText(TAtomName id, std::u16string_view text) {
+  if (id == kMP4TrackAtom || id == kMP4DiscAtom) {
+    const auto parts = SplitAt(text, u'/');
+    const auto number = ParseMP4Number(parts ? parts->first : text, 16);
+    const auto total = parts ? ParseMP4Number(parts->second, 16) : std::optional<uint64_t>(0);
+    if (!number || !total) return std::nullopt;
+    // Both begin with a zero field; the track has another one behind the total.
+    const uint64_t fields = *number << 16 | *total;
+    if (id == kMP4TrackAtom) return ItemValue{QUENDRA_MP4_KIND_INTEGER64, fields << 16};
+    return ItemValue{QUENDRA_MP4_KIND_INTEGER48, fields};
+  }
+  const int bits = MP4IntegerBits(id);
+  if (bits == 0) return ItemValue{QUENDRA_MP4_KIND_TEXT};
+  const auto number = ParseMP4Number(text, bits);
+  if (!number) return std::nullopt;
+  return ItemValue{IntegerKindOf(bits), *number};
+}
+
+// Whether the item keeps or gets both labels where it needs them: a freeform item without a mean or a name makes other
+// readers turn down the whole tag.
+bool KeepsLabels(TAtomName id, const TMP4Atom* atom, const std::optional<std::u16string>& name = {},
+                 const std::optional<std::u16string>& mean = {}) {
+  const auto present = [](const std::optional<std::u16string>& given, const TMP4AtomLabel* stored) {
+    return given ? !given->empty() : stored != nullptr && !stored->Data.empty();
+  };
+  return id != kMP4FreeformAtom ||
+         (present(name, atom ? &atom->name : nullptr) && present(mean, atom ? &atom->mean : nullptr));
+}
+
 void Store(TMP4Atom& atom, const TagInput& input) {
   StoreValue(atom, input.kind, input.text);
   if (input.language) atom.name.SetAsText(*input.language);
@@ -83,10 +134,13 @@ class MP4Tags : public TagAccess {
   bool HasLabels() const override { return true; }
   bool RawRenames() const override { return false; }
   int Count() const override { return codec_.Count(); }
-  const QuendraChar* GetText(Text name) override { return Pin(codec_.GetText(name)); }
+  // A name that is no type finds nothing, rather than the type of its first four characters' low bytes.
+  const QuendraChar* GetText(Text name) override {
+    return Pin(IsMP4AtomName(name) ? codec_.GetText(name) : std::u16string());
+  }
 
   bool GetByName(Text name, QuendraExtTag& record) override {
-    const TMP4Atom* atom = codec_.FindAtom(name);
+    const TMP4Atom* atom = IsMP4AtomName(name) ? codec_.FindAtom(name) : nullptr;
     return atom != nullptr && GetByIndex(atom->Index(), record);
   }
 
@@ -104,29 +158,40 @@ class MP4Tags : public TagAccess {
     return true;
   }
 
+  // The empty text deletes the item.
   bool SetText(Text name, Text text) override {
-    codec_.SetText(name, text);
-    return true;
+    if (!IsMP4AtomName(name) || !KeepsLabels(name, codec_.FindAtom(name))) return false;
+    if (text.empty()) {
+      codec_.SetText(name, text);
+      return true;
+    }
+    const auto value = ValueOfText(name, text);
+    if (value) StoreValue(codec_.FindOrAddAtom(name), value->kind, text, value->number);
+    return value.has_value();
   }
 
   bool Set(const TagInput& input) override {
-    if (!Fits(input)) return false;
+    if (!IsMP4AtomName(input.name) || !Fits(input)) return false;
+    if (!KeepsLabels(input.name, codec_.FindAtom(input.name), input.language, input.description)) return false;
     Store(codec_.FindOrAddAtom(input.name), input);
     return true;
   }
 
   int AddText(Text name, Text text) override {
-    codec_.AddAtom(name).SetAsText(text);
+    const auto value = IsMP4AtomName(name) && KeepsLabels(name, nullptr) ? ValueOfText(name, text) : std::nullopt;
+    if (!value) return -1;
+    StoreValue(codec_.AddAtom(name), value->kind, text, value->number);
     return Count() - 1;
   }
 
   int Add(const TagInput& input) override {
-    if (!Fits(input)) return -1;
+    if (!IsMP4AtomName(input.name) || !Fits(input)) return -1;
+    if (!KeepsLabels(input.name, nullptr, input.language, input.description)) return -1;
     Store(codec_.AddAtom(input.name), input);
     return Count() - 1;
   }
 
-  bool DeleteByName(Text name) override { return codec_.DeleteAtom(name); }
+  bool DeleteByName(Text name) override { return IsMP4AtomName(name) && codec_.DeleteAtom(name); }
   bool DeleteByIndex(int index) override { return codec_.DeleteAtom(index); }
 
   std::optional<QuendraTagData> GetRaw(int index) override {

@@ -36,6 +36,10 @@ std::string_view RestOfPath(std::string_view path) { return path.substr(std::min
 
 }  // namespace
 
+bool IsMP4AtomName(std::u16string_view name) {
+  return name.size() == sizeof(FourCC::bytes) && std::ranges::all_of(name, [](char16_t c) { return c <= 0xFF; });
+}
+
 MP4AtomHeader MP4AtomHeader::After(int64_t count) const {
   MP4AtomHeader rest = *this;
   rest.body += std::min(count, BodySize());
@@ -43,6 +47,22 @@ MP4AtomHeader MP4AtomHeader::After(int64_t count) const {
 }
 
 MP4AtomHeader WholeMP4File(TStream& stream) { return {.end = stream.Size(), .isWholeFile = true}; }
+
+MP4AtomHeader WholeMP4Atoms(TStream& stream) {
+  MP4AtomHeader atoms = WholeMP4File(stream);
+  for (int64_t offset = atoms.body; offset < atoms.end;) {
+    const MP4AtomHeader atom = ReadFields(stream, atoms, offset);
+    // An atom of size 0 runs to the end of the file; zeros there are none.
+    const bool runsToEnd = atom.declaredSize == 0 && atom.HeaderSize() == kAtomHeaderSize && atom.id != FourCC();
+    if (runsToEnd && atom.body <= atoms.end) break;
+    if (atom.body > atoms.end || atom.declaredSize < atom.HeaderSize() || atom.declaredSize > atoms.end - offset) {
+      atoms.end = offset;
+      break;
+    }
+    offset += atom.declaredSize;
+  }
+  return atoms;
+}
 
 bool IsMP4Stream(TStream& stream) {
   HeaderReader<4> type(stream, 4);

@@ -25,6 +25,8 @@ struct TAtomName : FourCC {
 
 // Unlike the conversion, this looks at whole characters.
 inline bool SameAtomName(TAtomName id, std::u16string_view name) { return id.ToText() == name; }
+// Whether the text names a type, one byte a character: four characters of ISO-8859-1.
+bool IsMP4AtomName(std::u16string_view name);
 
 inline constexpr int64_t kAtomHeaderSize = 8;
 // The version byte and three bytes of flags, with which the body of a "full box" begins.
@@ -49,6 +51,10 @@ struct MP4AtomHeader {
 
 // The parent of the top-level atoms.
 MP4AtomHeader WholeMP4File(TStream& stream);
+// The same up to the end of the last top-level atom that lies whole in the file. Other writers leave bytes behind it
+// that form none: junk, zeros, a header whose body is missing, an atom that claims more than the file holds, the rest
+// of a download cut short.
+MP4AtomHeader WholeMP4Atoms(TStream& stream);
 // Whether the first atom is "ftyp".
 bool IsMP4Stream(TStream& stream);
 

@@ -87,7 +87,7 @@ DataPlace FindDataPlace(TStream& stream, const MP4AtomHeader& trak) {
 class OffsetShifter {
  public:
   OffsetShifter(TStream& stream, const MP4AtomHeader& moov, const MP4Moves& moves)
-      : stream_(stream), file_(stream, WholeMP4File(stream)), moov_(moov), moves_(moves) {}
+      : stream_(stream), file_(stream, WholeMP4Atoms(stream)), moov_(moov), moves_(moves) {}
 
   void ShiftChunkOffsets32() { ShiftTracks(file_.FindAll("moov/trak"), "mdia/minf/stbl/stco", ReadStco); }
   void ShiftChunkOffsets64() { ShiftTracks(file_.FindAll("moov/trak"), "mdia/minf/stbl/co64", ReadCo64); }
@@ -104,7 +104,7 @@ class OffsetShifter {
   }
 
   void RefuseOtherOffsets() const {
-    const MP4AtomWalk file(stream_, WholeMP4File(stream_), AtomCheck::Lenient);
+    const MP4AtomWalk file(stream_, WholeMP4Atoms(stream_), AtomCheck::Lenient);
     // A compressed movie hides its tables.
     Require(file.FindAll("moov/cmov").empty());
     // These count from their own place, and would then count across "moov".

@@ -32,18 +32,34 @@ struct OldMoov {
   AtomList metaChildren;
 };
 
+bool HoldsOnlyZeros(TStream& stream, int64_t from, int64_t to) {
+  constexpr int64_t kBlockSize = 1 << 16;
+  for (; from < to; from += kBlockSize) {
+    const Bytes block = stream.BytesAt(from, std::min(kBlockSize, to - from));
+    if (std::ranges::count(block, 0) != std::ssize(block)) return false;
+  }
+  return true;
+}
+
+// The bytes behind the last whole atom stay as they are, behind the new "moov" or the last atom, and are no room for
+// it: a "free" atom among them that claims more than the file holds would take in what follows it.
 OldMoov LocateMoov(TStream& stream) {
-  const MP4AtomHeader file = WholeMP4File(stream);
-  OldMoov old{{"moov", file.body, file.body, file.body}, file.body};
-  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file)) {
+  const MP4AtomHeader atoms = WholeMP4Atoms(stream);
+  OldMoov old{{"moov", atoms.body, atoms.body, atoms.body}, atoms.body};
+  bool found = false;
+  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, atoms)) {
     if (atom.id == "moov") {
       old = {atom, atom.end};
+      found = true;
       break;
     }
     old.moov.offset = old.moov.body = old.moov.end = old.spaceEnd = atom.end;
     if (atom.declaredSize == 0) old.openEnded = atom;
   }
-  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, file.After(old.spaceEnd))) {
+  // Damage may hide a "moov" there, which a new one in front of it would hide in turn.
+  if (!found && !HoldsOnlyZeros(stream, atoms.end, stream.Size()))
+    throw EStreamError("Corrupted MP4 file. No atom can be read behind the last one.");
+  for (const MP4AtomHeader& atom : MP4AtomWalk(stream, atoms.After(old.spaceEnd))) {
     if (atom.id != "free") break;
     old.spaceEnd = atom.end;
   }

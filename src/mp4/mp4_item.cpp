@@ -19,6 +19,10 @@ std::optional<uint64_t> ParseMP4Integer(std::u16string_view text, int bits) {
   return value;
 }
 
+std::optional<uint64_t> ParseMP4Number(std::u16string_view text, int bits) {
+  return ReadDecimalNumber(text) ? ParseMP4Integer(text, bits) : std::nullopt;
+}
+
 std::optional<uint64_t> TMP4AtomData::ReadInteger(size_t size) const {
   if (!IsInteger()) return std::nullopt;
   AlreadyParsed = true;

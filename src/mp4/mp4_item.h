@@ -23,6 +23,8 @@ inline constexpr uint32_t kMP4IntegerType = 21;
 // The number that a text gives an integer value of `bits` bits: nothing for a decimal number that they cannot hold,
 // which a setter would wrap, and 0 for any text that is no number.
 std::optional<uint64_t> ParseMP4Integer(std::u16string_view text, int bits);
+// The same, but nothing also for a text that is no decimal number.
+std::optional<uint64_t> ParseMP4Number(std::u16string_view text, int bits);
 
 // One value. A getter gives 0 or nothing for a value of another type, and takes missing bytes for zeros.
 class TMP4AtomData {

@@ -48,6 +48,13 @@ enum TMP4XtraPriority : int32_t { mp4epXtraHasPriority, mp4epCommonHasPriority }
 
 inline constexpr TAtomName kMP4CoverAtom = "covr";
 inline constexpr TAtomName kMP4FreeformAtom = "----";
+inline constexpr TAtomName kMP4TrackAtom = "trkn";
+inline constexpr TAtomName kMP4DiscAtom = "disk";
+
+// The width of the integer that the codec writes into an item of the type: the flags, the tempo, the season and
+// episode numbers, the account type, the genre, the media kind and the store. 0 for the other types; "trkn" and
+// "disk" hold a number and a total of 16 bits each.
+int MP4IntegerBits(TAtomName id);
 
 struct MP4Extent {
   int64_t position = 0;
@@ -132,11 +139,12 @@ class TMP4Tag {
   std::u16string GetGenre() const;
   void SetGenre(std::u16string_view genre);
   std::u16string GetMediaType() const;
-  // False, and nothing changes, for an unknown name.
+  // Takes a name as it is shown, or the number of one. False, and nothing changes, for any other text.
   bool SetMediaType(std::u16string_view media);
   // The country's name, or else the number of its store.
   std::u16string GetPurchaseCountry() const;
-  void SetPurchaseCountry(std::u16string_view country);
+  // Takes a name as it is shown, or a number from 0 to 2^31 - 1. False, and nothing changes, for any other text.
+  bool SetPurchaseCountry(std::u16string_view country);
 
   // Attribute names are compared without regard to ASCII case.
   TMP4Xtra& AddXtra(std::u16string_view name) { return Xtras.Add(*this, name); }

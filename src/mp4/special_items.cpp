@@ -7,8 +7,8 @@
 namespace quendra {
 namespace {
 
-constexpr TAtomName kTrack = "trkn";
-constexpr TAtomName kDisc = "disk";
+constexpr TAtomName kTrack = kMP4TrackAtom;
+constexpr TAtomName kDisc = kMP4DiscAtom;
 constexpr TAtomName kGenreNumber = "gnre";
 constexpr TAtomName kGenreText = u"\u00A9gen";
 constexpr TAtomName kMediaKind = "stik";
@@ -41,18 +41,25 @@ std::optional<uint32_t> NumberOf(std::span<const NamedNumber> table, std::u16str
   return row != table.end() ? std::optional(row->number) : std::nullopt;
 }
 
-// Decimal, or hexadecimal behind "$" or "0x"; 0 for what is no 32-bit number.
-uint32_t ParseStoreFront(std::u16string_view text) {
-  if (const auto decimal = ParseInteger(text)) return *decimal;
-  while (text.starts_with(u' ')) text.remove_prefix(1);
-  const bool negative = text.starts_with(u'-');
-  if (negative || text.starts_with(u'+')) text.remove_prefix(1);
+// A name of the table, or the number of one of its rows.
+std::optional<uint32_t> FindMediaKind(std::u16string_view media) {
+  if (const auto number = NumberOf(kMediaKinds, media)) return number;
+  const auto number = ParseMP4Number(media, 32);
+  if (!number || std::ranges::count(kMediaKinds, *number, &NamedNumber::number) == 0) return std::nullopt;
+  return static_cast<uint32_t>(*number);
+}
+
+// A name of the table, or a store's number: decimal, or hexadecimal behind "$" or "0x". Other readers take the field
+// for a signed number and the load shows it unsigned, so that only those of 31 bits read the same everywhere.
+std::optional<uint32_t> FindStoreFront(std::u16string_view country) {
+  if (const auto number = NumberOf(kStoreFronts, country)) return number;
+  if (const auto number = ParseMP4Number(country, 31)) return static_cast<uint32_t>(*number);
+  const std::u16string_view text = Trim(country);
   for (const std::u16string_view prefix : {u"$", u"0x", u"0X"}) {
-    if (!text.starts_with(prefix)) continue;
-    const uint64_t value = ParseUnsigned(text.substr(prefix.size()), 16).value_or(0);
-    if (value <= UINT32_MAX) return negative ? 0 - value : value;
+    const auto number = text.starts_with(prefix) ? ParseUnsigned(text.substr(prefix.size()), 16) : std::nullopt;
+    if (number && *number <= INT32_MAX) return static_cast<uint32_t>(*number);
   }
-  return 0;
+  return std::nullopt;
 }
 
 // "trkn" and "disk" begin with three 16-bit fields: a zero, the number and the total.
@@ -60,7 +67,21 @@ uint16_t NumberField(std::optional<uint64_t> fields) { return fields.value_or(0)
 uint16_t TotalField(std::optional<uint64_t> fields) { return fields.value_or(0); }
 uint64_t NumberFields(uint16_t number, uint16_t total) { return uint64_t{number} << 16 | total; }
 
+struct IntegerItem {
+  TAtomName id;
+  int bits;
+};
+
+constexpr IntegerItem kIntegerItems[] = {{"pgap", 8},  {"cpil", 8},  {"hdvd", 8},        {"pcst", 8},
+                                         {"akID", 8},  {"tmpo", 16}, {kGenreNumber, 16}, {kMediaKind, 16},
+                                         {"tvsn", 32}, {"tves", 32}, {kStoreFront, 32}};
+
 }  // namespace
+
+int MP4IntegerBits(TAtomName id) {
+  const auto* item = std::ranges::find(kIntegerItems, id, &IntegerItem::id);
+  return item != std::end(kIntegerItems) ? item->bits : 0;
+}
 
 uint16_t TMP4Tag::GetTrack() const { return NumberField(GetInteger48(kTrack)); }
 uint16_t TMP4Tag::GetTotalTracks() const { return TotalField(GetInteger48(kTrack)); }
@@ -106,7 +127,7 @@ std::u16string TMP4Tag::GetMediaType() const {
 }
 
 bool TMP4Tag::SetMediaType(std::u16string_view media) {
-  const auto number = NumberOf(kMediaKinds, media);
+  const auto number = FindMediaKind(media);
   if (number) SetInteger16(kMediaKind, *number);
   return number.has_value();
 }
@@ -117,8 +138,10 @@ std::u16string TMP4Tag::GetPurchaseCountry() const {
   return name.empty() && number != 0 ? ToDecimal(number) : name;
 }
 
-void TMP4Tag::SetPurchaseCountry(std::u16string_view country) {
-  SetInteger32(kStoreFront, NumberOf(kStoreFronts, country).value_or(ParseStoreFront(country)));
+bool TMP4Tag::SetPurchaseCountry(std::u16string_view country) {
+  const auto number = FindStoreFront(country);
+  if (number) SetInteger32(kStoreFront, *number);
+  return number.has_value();
 }
 
 }  // namespace quendra

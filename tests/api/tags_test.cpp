@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "api/api_support.h"
 
@@ -86,7 +87,7 @@ TEST(Tags, ARecordFromAGetterCanBeWrittenBack) {
     const Handle tags;
     const Text key(type == QUENDRA_TAG_ID3V1 ? "ARTIST" : name);
     const std::string value = "A value too long to stand inside a string";
-    Quendra_AddTag(tags, Text("ALBUM"), Text("First"), type);
+    Quendra_AddTag(tags, Text(type == QUENDRA_TAG_ID3V1 ? "ALBUM" : "TALB"), Text("First"), type);
     EXPECT_EQ(Quendra_AddTag(tags, key, Text(value), type), 1);
 
     QuendraExtTag tag{};
@@ -290,6 +291,109 @@ TEST(MP4XtraTags, AreStoredByTheirType) {
   EXPECT_EQ(Listed(saved, 1, type), "ID|" + guid + "|||0|72");
   EXPECT_EQ(Listed(saved, 2, type), "Zero|0|||0|19");
   EXPECT_TRUE(Listed(saved, 3, type).ends_with("08:09|||0|21") || Listed(saved, 3, type).ends_with("08:09 AM|||0|21"));
+}
+
+// A value set in an MP4 file is stored in its item's own layout, as another reader takes it, or refused with the file's
+// value as it was: with the MP4 tag type at the set call, through the unified list at the save.
+TEST(MP4Values, AreStoredAsAskedOrRefused) {
+  constexpr QuendraTagType kMP4 = QUENDRA_TAG_MP4;
+  struct Step {
+    const char* name = nullptr;
+    const char* value = nullptr;
+    QuendraTagType type = kAuto;
+    int32_t kind = 0;
+  };
+  const struct {
+    Step set;
+    const char* key;       // The item as mutagen names it.
+    const char* held;      // What mutagen then reads; null when the value is refused.
+    const char* reloaded;  // The unified tag that a load then shows, as "NAME=value".
+    Step stored = {};      // Saved before, under the same name unless it says otherwise.
+  } cases[] = {
+      {{"\u00A9nam", "New title", kMP4}, "\u00A9nam", "New title", "TITLE=New title"},
+      {{"\u00A9namEXTRA", "New title", kMP4}, "\u00A9nam", nullptr, "TITLE=Old title"},
+      {{"ab", "New title", kMP4}, "\u00A9nam", nullptr, "TITLE=Old title"},
+      {{"\u00A9n\u0101m", "New title", kMP4}, "\u00A9nam", nullptr, "TITLE=Old title"},
+      {{"trkn", "3/12", kMP4}, "trkn", "(3, 12)", "TRACKNUMBER=3"},
+      {{"trkn", " 3 / 12 ", kMP4}, "trkn", "(3, 12)", "TOTALTRACKS=12"},
+      {{"trkn", "abc", kMP4}, "trkn", nullptr, "TRACKNUMBER="},
+      {{"trkn", "3/65536", kMP4}, "trkn", nullptr, "TRACKNUMBER="},
+      {{"disk", "1/2", kMP4}, "disk", "(1, 2)", "DISCNUMBER=1"},
+      {{"tmpo", "120", kMP4}, "tmpo", "120", "BPM=120"},
+      {{"tmpo", "70000", kMP4}, "tmpo", nullptr, "BPM="},
+      {{"cpil", "1", kMP4}, "cpil", "True", "PARTOFCOMPILATION=1"},
+      {{"cpil", "false", kMP4}, "cpil", nullptr, "PARTOFCOMPILATION="},
+      {{"pgap", "0", kMP4}, "pgap", "False", "GAPLESSPLAYBACK=0"},
+      {{"stik", "2", kMP4}, "stik", "2", "MEDIA=Audiobook"},
+      {{"----", "Calm", kMP4}, "----:com.apple.iTunes:MOOD", "b'Calm'", "MOOD=Calm", {"MOOD", "Happy"}},
+      // Without a mean and a name, other readers would turn down the whole tag.
+      {{"----", "Calm", kMP4}, "\u00A9nam", nullptr, "TITLE=Old title"},
+
+      {{"PURCHASECOUNTRY", "Japan"}, "sfID", "143462", "PURCHASECOUNTRY=Japan"},
+      {{"PURCHASECOUNTRY", " 2147483647 "}, "sfID", "2147483647", "PURCHASECOUNTRY=2147483647"},
+      {{"PURCHASECOUNTRY", "-1"}, "sfID", nullptr, "PURCHASECOUNTRY="},
+      // Other readers would show it as a negative number.
+      {{"PURCHASECOUNTRY", "3000000000"}, "sfID", nullptr, "PURCHASECOUNTRY=Japan", {"", "Japan"}},
+      {{"PURCHASECOUNTRY", "Mexico"}, "sfID", nullptr, "PURCHASECOUNTRY=Japan", {"", "Japan"}},
+      {{"MEDIA", "Audiobook"}, "stik", "2", "MEDIA=Audiobook"},
+      {{"MEDIA", "10"}, "stik", "10", "MEDIA=TV Show"},
+      {{"MEDIA", "Podcast"}, "stik", nullptr, "MEDIA=Audiobook", {"", "Audiobook"}},
+      {{"MEDIA", "CD"}, "stik", nullptr, "MEDIA=Audiobook", {"", "Audiobook"}},
+      {{"MEDIA", "music"}, "stik", nullptr, "MEDIA=Audiobook", {"", "Audiobook"}},
+      {{"PARTOFCOMPILATION", "1"}, "cpil", "True", "PARTOFCOMPILATION=1"},
+      {{"PARTOFCOMPILATION", "false"}, "cpil", "False", "PARTOFCOMPILATION=0", {"", "1"}},
+      {{"PARTOFCOMPILATION", "2"}, "cpil", "True", "PARTOFCOMPILATION=2"},
+      {{"PARTOFCOMPILATION", "300"}, "cpil", nullptr, "PARTOFCOMPILATION=1", {"", "1"}},
+      {{"GAPLESSPLAYBACK", "false"}, "pgap", "False", "GAPLESSPLAYBACK=0", {"", "1"}},
+      {{"GAPLESSPLAYBACK", "300"}, "pgap", nullptr, "GAPLESSPLAYBACK="},
+      {{"TRACKNUMBER", "3/12"}, "trkn", "(3, 12)", "TRACKNUMBER=3"},
+      {{"TRACKNUMBER", "3 / 12"}, "trkn", "(3, 12)", "TOTALTRACKS=12"},
+      {{"TRACKNUMBER", "3 "}, "trkn", "(3, 0)", "TRACKNUMBER=3", {"", "5"}},
+      {{"BPM", "120"}, "tmpo", "120", "BPM=120"},
+      {{"BPM", "120 "}, "tmpo", "120", "BPM=120"},
+      {{"BPM", "70000"}, "tmpo", nullptr, "BPM="},
+      // A value that its unified field could not hold stays as it is stored while nobody changes it.
+      {{"TITLE", "New title"}, "tmpo", "99999", "BPM=99999", {"tmpo", "99999", kMP4, QUENDRA_MP4_KIND_INTEGER32}},
+      {{"BPM", "100000"}, "tmpo", nullptr, "BPM=99999", {"tmpo", "99999", kMP4, QUENDRA_MP4_KIND_INTEGER32}},
+  };
+  for (const auto& [set, key, held, reloaded, stored] : cases) {
+    SCOPED_TRACE(std::string(set.name) + " " + set.value);
+    const TestFile file = TestFile::FromSample("song.m4a");
+    if (stored.value != nullptr) {
+      const Handle tags(file);
+      const std::string name = *stored.name != 0 ? stored.name : set.name;
+      ASSERT_EQ(Quendra_SetTagEx(tags, stored.type, Input(name.c_str(), stored.value, stored.kind)), QUENDRA_TRUE);
+      ASSERT_EQ(
+          stored.type == kAuto ? Quendra_Save(tags, Text(file), kAuto) : Quendra_SaveEx(tags, Text(file), stored.type),
+          QUENDRA_OK);
+    }
+    const Bytes before = file.Content();
+    const std::string old = MutagenTag(file, key);
+    {
+      const Handle tags(file);
+      const bool refused = held == nullptr;
+      if (set.type == kMP4) {
+        const int32_t count = Quendra_TagCount(tags, set.type);
+        EXPECT_EQ(tags.Set(set.name, set.value, set.type), refused ? QUENDRA_FALSE : QUENDRA_TRUE);
+        if (refused) {
+          EXPECT_EQ(Quendra_AddTag(tags, Text(set.name), Text(set.value), set.type), -1);
+          EXPECT_EQ(Quendra_TagCount(tags, set.type), count);
+        }
+        if (!refused) {
+          EXPECT_EQ(Quendra_SaveEx(tags, Text(file), set.type), QUENDRA_OK);
+        }
+      } else {
+        EXPECT_EQ(tags.Set(set.name, set.value, set.type), QUENDRA_TRUE);
+        EXPECT_EQ(Quendra_Save(tags, Text(file), kAuto), refused ? QUENDRA_ERROR_UNEXPECTED : QUENDRA_OK);
+      }
+      if (refused) {
+        EXPECT_EQ(file.Content(), before);
+      }
+    }
+    EXPECT_EQ(MutagenTag(file, key), held != nullptr ? held : old);
+    const std::string name(reloaded, std::strchr(reloaded, '=') - reloaded);
+    EXPECT_EQ(name + "=" + Handle(file).Get(name), reloaded);
+  }
 }
 
 TEST(WAVTags, ReservedNamesReachTheBroadcastFields) {

@@ -1,6 +1,7 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
 #include "model/bridges/numbering.h"
 #include "model/model_support.h"
+#include "mp4/atom_builders.h"
 
 namespace quendra {
 namespace {
@@ -379,6 +380,38 @@ TEST(MP4Bridge, RefusesANumberThatItsFieldCannotHold) {
   Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"65535/65535"); });
   EXPECT_EQ(ProbeTag(song, "track"), "-1/-1");
   EXPECT_EQ(Listed(*Load(song), u"TOTALTRACKS"), "TOTALTRACKS=65535");
+}
+
+// A refused save leaves the codec object as it was, with the items that the tags would have replaced.
+TEST(MP4Bridge, ChangesNothingWhenItRefusesAValue) {
+  const TestFile song = TestFile::FromSample("song.m4a");
+  Prepare(song, ttMP4, [](TTags& tags) { tags.MP4Tag.SetText("SErg", u"4"); });
+  const auto tags = Load(song);
+  tags->SetTag(u"BPM", u"70000");
+  EXPECT_THROW(tags->SaveToFile(song.Name(), ttMP4), EStreamError);
+  EXPECT_EQ(tags->MP4Tag.GetText("SErg"), u"4");
+  EXPECT_EQ(tags->MP4Tag.FindAtom("tmpo"), nullptr);
+}
+
+// What a damaged tag holds in front of the damage is listed, and the handle counts as loaded.
+TEST(MP4Bridge, ShowsEveryItemInFrontOfTheDamage) {
+  const Bytes items = Title("a") + Atom(
+                                       "\xA9"
+                                       "ART",
+                                       Value(1, Ascii("b")));
+  const Bytes cases[] = {Movie(Udta(items + Hex("00000000 'desc'") + Title("c"))),
+                         Movie(Udta(items + Atom("desc", Hex("00000000 'what'")))),
+                         Movie(Atom("udta", Meta(items) + Atom("Xtra", Bytes(18))))};
+  for (const Bytes& content : cases) {
+    const TestFile song("song.m4a", content);
+    TTags tags;
+    tags.LoadFromFile(song.Name());
+    EXPECT_TRUE(tags.Loaded);
+    EXPECT_EQ(Listed(tags, u"TITLE") + "; " + Listed(tags, u"ARTIST"), "TITLE=a; ARTIST=b");
+    tags.SetTag(u"TITLE", u"New title");
+    EXPECT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Corrupt);
+    EXPECT_EQ(song.Content(), content);
+  }
 }
 
 TEST(MP4Bridge, CopiesAListOfAnotherMeanOnce) {

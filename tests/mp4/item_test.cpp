@@ -2,6 +2,7 @@
 
 #include "mp4/atom_builders.h"
 #include "platform/user_locale.h"
+#include "support/files.h"
 
 namespace quendra {
 namespace {
@@ -91,11 +92,21 @@ TEST(MP4Item, NamesCodedValues) {
     EXPECT_EQ((tag.*get)(), text) << payload;
   }
 
-  const std::pair<std::u16string_view, uint32_t> stores[] = {{u"7", 7}, {u"$1F", 31}, {u"0x10", 16}, {u"japan", 0}};
+  // A text that is neither a country nor a store's number changes nothing.
+  const std::pair<std::u16string_view, std::optional<uint64_t>> stores[] = {
+      {u" 7 ", 7},    {u"$1F", 31}, {u"0x10", 16},       {u"2147483647", 2147483647},
+      {u"japan", {}}, {u"-1", {}},  {u"3000000000", {}}, {u"Mexico", {}}};
   for (const auto& [text, number] : stores) {
     TMP4Tag tag;
-    tag.SetPurchaseCountry(text);
-    EXPECT_EQ(tag.GetInteger("sfID"), number);
+    EXPECT_EQ(tag.SetPurchaseCountry(text), number.has_value()) << Narrow(text);
+    EXPECT_EQ(tag.GetInteger("sfID"), number) << Narrow(text);
+  }
+  const std::pair<std::u16string_view, std::optional<uint64_t>> kinds[] = {
+      {u"Audiobook", 2}, {u" 10 ", 10}, {u"0", 0}, {u"audiobook", {}}, {u"5", {}}, {u"Podcast", {}}, {u"", {}}};
+  for (const auto& [text, number] : kinds) {
+    TMP4Tag tag;
+    EXPECT_EQ(tag.SetMediaType(text), number.has_value()) << Narrow(text);
+    EXPECT_EQ(tag.GetInteger("stik"), number) << Narrow(text);
   }
 }
 

@@ -48,6 +48,10 @@ TEST(MP4Save, BuildsTheMovieAnew) {
       {"large header", Ftyp() + LargeAtom("moov", other), Movie(other + udta)},
       {"terminator", Movie(Atom("udta", other + U32(0))), Movie(Atom("udta", other + Meta(Title("new"))))},
       {"QuickTime meta", Movie(Atom("udta", Atom("meta", Handler() + Atom("ilst")))), Movie(udta)},
+      {"stray bytes", Movie({}) + Mdat() + Ascii("TAGTitle"), Movie(udta) + Mdat() + Ascii("TAGTitle")},
+      // Were it room, the new movie would fit into it.
+      {"free past the end", Movie(Udta(Title("a"))) + Hex("00001000 'free'") + Bytes(100),
+       Movie(udta) + Hex("00001000 'free'") + Bytes(100)},
       {"children everywhere",
        Movie(Free(8) + Atom("udta", FullAtom("meta", Atom("ilst") + keys) + Atom("Xtra") + other) + other),
        Movie(other + Atom("udta", other + FullAtom("meta", Handler() + keys + Atom("ilst", Title("new")))))},
@@ -128,14 +132,13 @@ TEST(MP4Save, RefusesWhatItCannotMove) {
       {"item locations", Movie({}) + FullAtom("meta", Atom("iloc")) + Mdat(), k32},
       {"compressed", Movie(Atom("cmov")) + Mdat(), k32},
       {"index in front", Ftyp() + Atom("sidx") + Atom("moov") + Mdat(), k32},
-      {"stray bytes", Movie({}) + Mdat() + Ascii("TAGTitle"), k32},
   };
   for (const auto& [what, file, result] : cases) EXPECT_EQ(Retitled(file, result), file) << what;
 }
 
 TEST(MP4Save, LeavesDamagedAndForeignFilesAlone) {
   const std::pair<Bytes, MP4Result> cases[] = {{Movie(Hex("00000004 'udta'")), MP4Result::SaveFailed},
-                                               {Sample("song.m4a") + Ascii("TAG") + Bytes(125), MP4Result::SaveFailed},
+                                               {Ftyp() + Mdat() + Ascii("TAG") + Bytes(125), MP4Result::SaveFailed},
                                                {Sample("song.mp3"), MP4Result::NotMP4},
                                                {{}, MP4Result::CannotOpen}};
   for (const auto& [content, result] : cases) {
@@ -275,6 +278,53 @@ TEST(MP4Save, SurvivesDamageAnywhere) {
       }
       ASSERT_TRUE(saved ? Load(tag, stream.Memory()) != MP4Result::ReadFailed : stream.Memory() == damaged) << at;
     }
+  }
+}
+
+// Bytes behind the last atom that form none stay as they are, and the offsets into a download cut short still follow
+// its media.
+TEST(MP4Save, KeepsTheBytesBehindTheLastAtom) {
+  const Bytes moovLast = Sample("song.m4a");
+  const Bytes moovFirst = Sample("faststart.m4a");
+  const Bytes junk = Ascii("junk") + Noise(120);
+  const struct {
+    const char* what;
+    Bytes content;
+    // Behind the last whole atom.
+    size_t tail;
+  } cases[] = {
+      {"junk", moovLast + junk, junk.size()},
+      {"junk behind the media", moovFirst + junk, junk.size()},
+      {"a few zeros", moovLast + Bytes(3), 3},
+      {"zeros behind the media", moovFirst + Bytes(12), 12},
+      {"a header without its body", moovFirst + Hex("00001000 'mdat'"), 8},
+      {"free past the end", moovLast + Hex("00100000 'free'") + Bytes(100), 108},
+      {"free past the end behind the media", moovFirst + Hex("00100000 'free'") + Bytes(100), 108},
+      {"a download cut short", Slice(moovFirst, 0, moovFirst.size() - 5000), 0},
+  };
+  for (const auto& [what, content, tail] : cases) {
+    SCOPED_TRACE(what);
+    const TestFile song("song.m4a", content);
+    const std::string audio = AudioDigest(song);
+    const Bytes behind = Slice(content, content.size() - tail);
+    TTags tags;
+    ASSERT_EQ(tags.LoadFromFile(song.Name()), Result::Ok);
+    EXPECT_EQ(Narrow(tags.GetTag(u"ARTIST")), "Old artist");
+    // Far more than any padding, so that the movie grows.
+    const std::string title(6000, 'x');
+    tags.SetTag(u"TITLE", Widen(title));
+    ASSERT_EQ(tags.SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_GT(song.Content().size(), content.size());
+    EXPECT_EQ(Slice(song.Content(), song.Content().size() - tail), behind);
+    EXPECT_EQ(ProbeTag(song, "title"), title);
+    EXPECT_EQ(MutagenTag(song, "\u00A9nam"), title);
+    EXPECT_EQ(MutagenTag(song, "\u00A9ART"), "Old artist");
+    EXPECT_EQ(AudioDigest(song), audio);
+
+    ASSERT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_EQ(Slice(song.Content(), song.Content().size() - tail), behind);
+    EXPECT_EQ(ProbeTag(song, "title") + ProbeTag(song, "artist"), "");
+    EXPECT_EQ(AudioDigest(song), audio);
   }
 }
 

@@ -85,18 +85,31 @@ std::u16string NumberText(const TMP4Tag& codec) {
   return number == 0 ? u"" : ToDecimal(number);
 }
 
-uint16_t ToNumber(std::u16string_view text) { return ParseInteger<uint16_t>(text).value_or(0); }
-
-void SetMediaType(TMP4Tag& codec, std::u16string_view text) {
-  if (text.empty()) codec.DeleteAllAtoms("stik");
-  codec.SetMediaType(text);
+// The one reading of a number for every item that holds one: blanks around it do not count, a text that is no number
+// is 0, and a number that the field cannot hold is refused rather than cut to its low bits.
+uint64_t StoredNumber(std::u16string_view text, int bits) {
+  const auto number = ParseMP4Integer(text, bits);
+  if (!number) RefuseNumber();
+  return *number;
 }
 
+uint16_t TrackNumber(std::u16string_view text) { return static_cast<uint16_t>(StoredNumber(text, 16)); }
+
+// A kind that the table does not list is refused as a number that does not fit, and the stored one stays.
+void SetMediaType(TMP4Tag& codec, std::u16string_view text) {
+  if (text.empty()) {
+    codec.DeleteAllAtoms("stik");
+  } else if (!codec.SetMediaType(text)) {
+    RefuseNumber();
+  }
+}
+
+// The same for a text that is neither a country of the table nor a store's number.
 void SetPurchaseCountry(TMP4Tag& codec, std::u16string_view text) {
   if (text.empty()) {
     codec.DeleteAllAtoms("sfID");
-  } else {
-    codec.SetPurchaseCountry(text);
+  } else if (!codec.SetPurchaseCountry(text)) {
+    RefuseNumber();
   }
 }
 
@@ -107,44 +120,19 @@ constexpr TypedField kTypedFields[] = {
      [](TMP4Tag& codec, std::u16string_view text) { codec.SetGenre(text); }},
     {u"MEDIA", {}, [](const TMP4Tag& codec) { return codec.GetMediaType(); }, SetMediaType},
     {kTracks.number, kTracks.numberAlias, NumberText<&TMP4Tag::GetTrack>,
-     [](TMP4Tag& codec, std::u16string_view text) { codec.SetTrack(ToNumber(text), codec.GetTotalTracks()); }},
+     [](TMP4Tag& codec, std::u16string_view text) { codec.SetTrack(TrackNumber(text), codec.GetTotalTracks()); }},
     {kTracks.total,
      {},
      NumberText<&TMP4Tag::GetTotalTracks>,
-     [](TMP4Tag& codec, std::u16string_view text) { codec.SetTrack(codec.GetTrack(), ToNumber(text)); }},
+     [](TMP4Tag& codec, std::u16string_view text) { codec.SetTrack(codec.GetTrack(), TrackNumber(text)); }},
     {kDiscs.number, kDiscs.numberAlias, NumberText<&TMP4Tag::GetDisc>,
-     [](TMP4Tag& codec, std::u16string_view text) { codec.SetDisc(ToNumber(text), codec.GetTotalDiscs()); }},
+     [](TMP4Tag& codec, std::u16string_view text) { codec.SetDisc(TrackNumber(text), codec.GetTotalDiscs()); }},
     {kDiscs.total,
      {},
      NumberText<&TMP4Tag::GetTotalDiscs>,
-     [](TMP4Tag& codec, std::u16string_view text) { codec.SetDisc(codec.GetDisc(), ToNumber(text)); }},
+     [](TMP4Tag& codec, std::u16string_view text) { codec.SetDisc(codec.GetDisc(), TrackNumber(text)); }},
     {u"PURCHASECOUNTRY", {}, [](const TMP4Tag& codec) { return codec.GetPurchaseCountry(); }, SetPurchaseCountry},
 };
-
-// The names whose numbers the save writes into integers of fixed width.
-struct NumberField {
-  std::u16string_view name;
-  int bits;
-};
-
-constexpr NumberField kNumberFields[] = {
-    {kTracks.number, 16}, {kTracks.numberAlias, 16}, {kTracks.total, 16},    {kTracks.totalAlias, 16},
-    {kDiscs.number, 16},  {kDiscs.numberAlias, 16},  {kDiscs.total, 16},     {kDiscs.totalAlias, 16},
-    {u"BPM", 16},         {u"SEASONNUMBER", 32},     {u"EPISODENUMBER", 32}, {u"PURCHASEACCOUNTTYPE", 8},
-};
-
-// A number that its field cannot hold ends the save before the codec object has changed, rather than be written as 0.
-void RefuseNumbersThatDoNotFit(const TTags& tags) {
-  for (const TTag& tag : tags.Tags()) {
-    const auto* field =
-        std::ranges::find_if(kNumberFields, [&](const NumberField& f) { return SameText(f.name, tag.Name()); });
-    if (field == std::end(kNumberFields)) continue;
-    const std::u16string_view value = tag.Value;
-    const bool withTotal = NumberingOf(tag.Name()) != nullptr && HasTotal(value);
-    for (const std::u16string_view part : {withTotal ? NumberPart(value) : value, withTotal ? TotalPart(value) : u""})
-      if (!ParseMP4Integer(part, field->bits)) RefuseNumber();
-  }
-}
 
 const TypedField* FindTypedField(std::u16string_view name) {
   const auto* field = std::ranges::find_if(kTypedFields, [name](const TypedField& f) { return f.HasName(name); });
@@ -233,21 +221,21 @@ FreeformItems StoreFreeform(TMP4Tag& codec, const TagGroup& group, const Freefor
   return {next, spare.end()};
 }
 
-void StoreTableItem(TMP4Tag& codec, TAtomName id, const TagGroup& group) {
-  if (codec.GetMultipleValuesMultipleAtoms(id) == group.Values()) return;
+bool IsFlag(TAtomName id) { return id == "pgap" || id == "cpil" || id == "hdvd" || id == "pcst"; }
+
+// An empty flag is set.
+void WriteTableItem(TMP4Tag& into, TAtomName id, const TagGroup& group) {
   const std::u16string& value = group.Last().Value;
-  if (id == "pgap" || id == "cpil" || id == "hdvd" || id == "pcst") {
-    codec.SetBool(id, value != u"0");
-  } else if (id == "tmpo") {
-    codec.SetInteger16(id, ToNumber(value));
-  } else if (id == "tvsn" || id == "tves") {
-    codec.SetInteger32(id, ParseInteger<uint32_t>(value).value_or(0));
-  } else if (id == "akID") {
-    codec.SetInteger8(id, ParseInteger<uint8_t>(value).value_or(0));
+  const int bits = MP4IntegerBits(id);
+  if (bits > 0) {
+    const uint64_t number = IsFlag(id) && value.empty() ? 1 : StoredNumber(value, bits);
+    if (bits == 8) into.SetInteger8(id, static_cast<uint8_t>(number));
+    if (bits == 16) into.SetInteger16(id, static_cast<uint16_t>(number));
+    if (bits == 32) into.SetInteger32(id, static_cast<uint32_t>(number));
   } else if (group.tags.size() == 1) {
-    codec.SetText(id, value);
+    into.SetText(id, value);
   } else {
-    codec.SetMultipleValuesMultipleAtoms(id, group.DistinctValues());
+    into.SetMultipleValuesMultipleAtoms(id, group.DistinctValues());
   }
 }
 
@@ -256,13 +244,14 @@ void StoreTypedField(TMP4Tag& codec, const TypedField& field, std::u16string_vie
 }
 
 // A total is written with its number, and never without one.
-void StoreTypedTag(TTags& tags, const TypedField& field, const TTag& tag) {
+template <class Write>
+void ForEachTypedValue(const TTags& tags, const TypedField& field, const TTag& tag, Write write) {
   if (const Numbering* numbering = NumberingOf(tag.Name())) {
     const std::u16string text = WithTotal(tag.Value, numbering->TotalIn(tags));
-    StoreTypedField(tags.MP4Tag, field, NumberPart(text));
-    StoreTypedField(tags.MP4Tag, *FindTypedField(numbering->total), TotalPart(text));
+    write(field, NumberPart(text));
+    write(*FindTypedField(numbering->total), TotalPart(text));
   } else if (!field.IsTotal()) {
-    StoreTypedField(tags.MP4Tag, field, tag.Value);
+    write(field, tag.Value);
   }
 }
 
@@ -283,28 +272,76 @@ void DropFreeformValues(TagGroup& group, const FreeformItems& items) {
   });
 }
 
-void StoreItems(TTags& tags) {
-  TMP4Tag& codec = tags.MP4Tag;
-  // The tags that these gave go into freeform items.
-  for (const std::u16string_view id : {u"SErg", u"SEpc", u"TIPL", u"TMCL"}) codec.DeleteAllAtoms(id);
-  NameMap<FreeformItems> freeform;
-  for (TMP4Atom& atom : codec.Atoms)
-    if (IsFreeform(atom)) freeform[atom.name.GetAsText()].push_back(&atom);
-
-  std::unordered_set<const TMP4Atom*> spare;
-  for (TagGroup& group : GroupTags(tags, &TTag::Name)) {
-    const FreeformItems& items = freeform[group.key];
-    if (GoesIntoFreeform(codec, group.key, items)) {
-      for (const TMP4Atom* item : StoreFreeform(codec, group, items)) spare.insert(item);
-    } else if (const TypedField* field = FindTypedField(group.key)) {
-      StoreTypedTag(tags, *field, group.Last());
-    } else {
-      DropFreeformValues(group, items);
-      StoreTableItem(codec, TagNameToMP4AtomName(group.key), group);
+// Carries the unified tags into the items. An item that still shows what the tags give it keeps its bytes, its data
+// type and its width, whatever the tags' own layout would be; the others are written anew. The items of a name are
+// found once, before anything changes, so that a first round on a scratch object meets every value that must be
+// refused while the codec object is as it was.
+class ItemStore {
+ public:
+  explicit ItemStore(TTags& tags) : tags_(tags), codec_(tags.MP4Tag) {
+    for (TMP4Atom& atom : codec_.Atoms)
+      if (IsFreeform(atom)) freeform_[atom.name.GetAsText()].push_back(&atom);
+    for (TagGroup& group : GroupTags(tags, &TTag::Name)) {
+      const FreeformItems& items = freeform_[group.key];
+      Planned& planned = plan_.emplace_back(Planned{std::move(group)});
+      if (GoesIntoFreeform(codec_, planned.group.key, items)) continue;
+      planned.field = FindTypedField(planned.group.key);
+      if (planned.field == nullptr) {
+        planned.id = TagNameToMP4AtomName(planned.group.key);
+        DropFreeformValues(planned.group, items);
+      }
     }
   }
-  codec.Atoms.DeleteIf([&](const TMP4Atom& atom) { return spare.contains(&atom); });
-}
+
+  // Raises where a value is refused; the codec object is not touched.
+  void Check() const {
+    TMP4Tag scratch;
+    for (const Planned& planned : plan_) Write(planned, scratch);
+  }
+
+  void Apply() {
+    // The tags that these gave go into freeform items.
+    for (const std::u16string_view id : {u"SErg", u"SEpc", u"TIPL", u"TMCL"}) codec_.DeleteAllAtoms(id);
+    std::unordered_set<const TMP4Atom*> spare;
+    for (const Planned& planned : plan_) {
+      if (planned.IsFreeform()) {
+        for (const TMP4Atom* item : StoreFreeform(codec_, planned.group, freeform_[planned.group.key]))
+          spare.insert(item);
+      } else {
+        Write(planned, codec_);
+      }
+    }
+    codec_.Atoms.DeleteIf([&](const TMP4Atom& atom) { return spare.contains(&atom); });
+  }
+
+ private:
+  struct Planned {
+    bool IsFreeform() const { return field == nullptr && id.empty(); }
+
+    TagGroup group;
+    const TypedField* field = nullptr;
+    std::u16string_view id;
+  };
+
+  // What the codec object's items show is compared, and what changes is written into `into`.
+  void Write(const Planned& planned, TMP4Tag& into) const {
+    if (planned.field != nullptr) {
+      ForEachTypedValue(tags_, *planned.field, planned.group.Last(), [&](const TypedField& field, auto value) {
+        if (field.get(codec_) != value) field.set(into, value);
+      });
+      // Never written, but still no number that its field could not hold.
+      const std::u16string_view value = planned.group.Last().Value;
+      if (planned.field->IsTotal() && planned.field->get(codec_) != value) StoredNumber(value, 16);
+    } else if (!planned.id.empty() && codec_.GetMultipleValuesMultipleAtoms(planned.id) != planned.group.Values()) {
+      WriteTableItem(into, planned.id, planned.group);
+    }
+  }
+
+  TTags& tags_;
+  TMP4Tag& codec_;
+  NameMap<FreeformItems> freeform_;
+  std::vector<Planned> plan_;
+};
 
 MP4PictureTypes TakePictures(TMP4Tag& codec) {
   MP4PictureTypes types;
@@ -327,8 +364,9 @@ void RestorePicture(TMP4Atom& atom, const std::any& item) {
 
 void SaveMP4Tag(TTags& tags) {
   TMP4Tag& codec = tags.MP4Tag;
-  RefuseNumbersThatDoNotFit(tags);
-  StoreItems(tags);
+  ItemStore store(tags);
+  store.Check();
+  store.Apply();
   // Searched for once, with the first picture.
   TMP4Atom* found = nullptr;
   const auto cover = [&]() -> TMP4Atom& {
