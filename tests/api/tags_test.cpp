@@ -342,6 +342,7 @@ TEST(MP4Values, AreStoredAsAskedOrRefused) {
       {{"MEDIA", "music"}, "stik", nullptr, "MEDIA=Audiobook", {"", "Audiobook"}},
       {{"PARTOFCOMPILATION", "1"}, "cpil", "True", "PARTOFCOMPILATION=1"},
       {{"PARTOFCOMPILATION", "false"}, "cpil", "False", "PARTOFCOMPILATION=0", {"", "1"}},
+      {{"PARTOFCOMPILATION", "Yes"}, "cpil", "True", "PARTOFCOMPILATION=1"},
       {{"PARTOFCOMPILATION", "2"}, "cpil", "True", "PARTOFCOMPILATION=2"},
       {{"PARTOFCOMPILATION", "300"}, "cpil", nullptr, "PARTOFCOMPILATION=1", {"", "1"}},
       {{"GAPLESSPLAYBACK", "false"}, "pgap", "False", "GAPLESSPLAYBACK=0", {"", "1"}},

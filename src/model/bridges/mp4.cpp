@@ -223,12 +223,13 @@ FreeformItems StoreFreeform(TMP4Tag& codec, const TagGroup& group, const Freefor
 
 bool IsFlag(TAtomName id) { return id == "pgap" || id == "cpil" || id == "hdvd" || id == "pcst"; }
 
-// An empty flag is set.
+// An empty flag is set, and so is one that says "yes", as callers of the flags have written them.
 void WriteTableItem(TMP4Tag& into, TAtomName id, const TagGroup& group) {
   const std::u16string& value = group.Last().Value;
   const int bits = MP4IntegerBits(id);
   if (bits > 0) {
-    const uint64_t number = IsFlag(id) && value.empty() ? 1 : StoredNumber(value, bits);
+    const bool setsFlag = IsFlag(id) && (value.empty() || SameText(value, u"yes"));
+    const uint64_t number = setsFlag ? 1 : StoredNumber(value, bits);
     if (bits == 8) into.SetInteger8(id, static_cast<uint8_t>(number));
     if (bits == 16) into.SetInteger16(id, static_cast<uint16_t>(number));
     if (bits == 32) into.SetInteger32(id, static_cast<uint32_t>(number));
