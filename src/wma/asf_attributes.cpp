@@ -34,11 +34,23 @@ std::optional<size_t> FieldOf(std::u16string_view name) {
   return std::nullopt;
 }
 
+[[noreturn]] void Damaged() { throw EStreamError("An ASF attribute object is damaged."); }
+
+// UTF-16 text has whole characters, so an odd length is off by a byte, and so is all that follows it.
+uint16_t TextLength(AsfReader& in) {
+  const uint16_t length = in.U16LE();
+  if (length % 2 != 0) Damaged();
+  return length;
+}
+
 bool IsEmpty(WMT_ATTR_DATATYPE type, ByteView value) {
   return (type == WMT_TYPE_STRING ? TrimWMAString(value) : value).empty();
 }
 
 // Reading.
+
+// The number of a string in the file.
+constexpr uint16_t kStoredString = 0;
 
 struct Record {
   std::u16string name;
@@ -49,9 +61,11 @@ struct Record {
 
 Record ReadDescriptor(AsfReader& in) {
   Record record;
-  record.name = FromWMAString(in.Take(in.U16LE()));
+  record.name = FromWMAString(in.Take(TextLength(in)));
   record.type = in.U16LE();
-  record.value = in.Skip(in.U16LE());
+  const uint16_t valueSize = in.U16LE();
+  if (record.type == kStoredString && valueSize % 2 != 0) Damaged();
+  record.value = in.Skip(valueSize);
   return record;
 }
 
@@ -60,9 +74,10 @@ Record ReadMetadataRecord(AsfReader& in) {
   const uint16_t language = in.U16LE();
   const uint16_t streamNumber = in.U16LE();
   record.foreign = language != 0 || streamNumber != 0;
-  const uint16_t nameSize = in.U16LE();
+  const uint16_t nameSize = TextLength(in);
   record.type = in.U16LE();
   const uint32_t valueSize = in.U32LE();
+  if (record.type == kStoredString && valueSize % 2 != 0) Damaged();
   record.name = FromWMAString(in.Take(nameSize));
   record.value = in.Skip(valueSize);
   return record;
@@ -96,7 +111,7 @@ class Collector {
 
   // A count larger than the records loses nothing where the object ends behind them; one that is smaller leaves
   // records behind it, which a save would drop.
-  void Read(const AsfObject& object) {
+  void Read(const AsfObject& object) try {
     AsfReader in(stream_, object.body);
     if (object.id == kAsfContentDescription) return ReadFields(in);
     for (int left = in.U16LE(); left > 0 && in.Rest().size > 0; --left) {
@@ -105,7 +120,9 @@ class Collector {
       if (const auto reason = Offer(record, object.id))
         found_.kept.push_back({*reason, std::move(record.name), object.id, {start, record.value.End() - start}});
     }
-    if (in.Rest().size > 0 && HoldsRecord(in, object.id)) found_.hidesRecords = true;
+    if (in.Rest().size > 0 && HoldsRecord(in, object.id)) found_.damaged = true;
+  } catch (const EStreamError&) {
+    found_.damaged = true;
   }
 
   AsfAttributes Finish() { return std::move(found_); }
@@ -126,7 +143,9 @@ class Collector {
     std::array<uint16_t, kFieldCount> sizes{};
     for (uint16_t& size : sizes) size = in.U16LE();
     for (size_t field = 0; field < kFieldCount; ++field) {
-      WMAAttribute attribute = ReadAttribute(stream_, {std::u16string(kFieldNames[field]), 0, in.Skip(sizes[field])});
+      if (sizes[field] % 2 != 0) Damaged();
+      WMAAttribute attribute =
+          ReadAttribute(stream_, {std::u16string(kFieldNames[field]), kStoredString, in.Skip(sizes[field])});
       if (IsEmpty(attribute.type, attribute.value)) continue;
       fields_[field] = attribute.value;
       found_.offered.push_back(std::move(attribute));

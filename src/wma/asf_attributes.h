@@ -32,14 +32,15 @@ struct AsfAttributes {
   // In the runtime's form: a BOOL has four bytes, a string one terminator, and a picture is a packed record.
   std::vector<WMAAttribute> offered;
   std::vector<AsfKeptRecord> kept;
-  // An object's count left out records that stand behind it.
-  bool hidesRecords = false;
+  // Records could not be read: a length in an object is damaged, or its count leaves out records behind it.
+  bool damaged = false;
 };
 
 // Whether an attribute in the runtime's form can be written to a file.
 bool IsStorableAsfAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value);
 
-// Raises when a record does not lie within its object.
+// A length that runs past its object, or an odd length of UTF-16 text, ends the walk of that object: where anything
+// behind it begins is not known. The records in front of it are read, and so are the other objects.
 AsfAttributes ReadAsfAttributes(TStream& stream, const AsfHeader& header);
 // The kept records are copied from the stream. An object that would be empty is left out.
 std::vector<AsfNewObject> BuildAsfAttributeObjects(TStream& stream, const AsfAttributes& attributes);

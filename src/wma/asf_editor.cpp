@@ -37,7 +37,7 @@ bool AsfEditor::Read(TStream& stream) try {
   content.stored = ReadAsfAttributes(buffered, content.header);
   const bool hasPictures = std::ranges::count(content.stored.offered, kWMAPictureName, &WMAAttribute::name) > 0;
   content.computed = ComputeAsfAttributes(buffered, content.header, hasPictures);
-  damaged_ = content.stored.hidesRecords;
+  damaged_ = content.stored.damaged;
   content_ = std::move(content);
   return true;
 } catch (const EStreamError&) {

@@ -6,6 +6,7 @@
 
 #include "streams/byte_writer.h"
 #include "support/bytes.h"
+#include "wma/asf_properties.h"
 #include "wma/wma_tag.h"
 
 namespace quendra {
@@ -145,8 +146,6 @@ TEST(AsfEditor, DoesNotOpenADamagedHeader) {
       AsfFile(Bytes(24)),
       AsfFile(Bytes(16) + Bytes(8, 0xFF)),
       AsfFile(Extension({}) + Extension({})),
-      AsfFile(Object(kAsfExtendedContentDescription, Hex("02 00") + Descriptor(u"One", Binary, Bytes(1)) + Bytes(3))),
-      AsfFile(Extension(Object(kAsfMetadataLibrary, Hex("01 00") + Bytes(8) + Hex("FF FF FF FF")))),
   };
   for (const Bytes& bytes : cases) {
     TMemoryStream file(bytes);
@@ -179,6 +178,69 @@ TEST(AsfEditor, TellsACountThatLeavesRecordsOut) {
     ASSERT_EQ(tag.LoadFromEditor(editor), WMAResult::Ok);
     EXPECT_EQ((tag.FrameExists(u"One") >= 0) + (tag.FrameExists(u"Two") >= 0), attributes);
     EXPECT_EQ(tag.Report.Why(), damaged ? LoadStop::Damaged : LoadStop::None);
+  }
+}
+
+// The object sizes are sound where a length inside is not, so the other objects are read, and removal works.
+TEST(AsfEditor, ReadsTheRecordsInFrontOfADamagedLengthAndRemovesThemAll) {
+  const Bytes one = Descriptor(u"One", Binary, Bytes(1));
+  const Bytes two = Record(0, 0, u"Two", Binary, Bytes(1));
+  const Bytes oddName = ByteWriter().U16LE(7).Put(ToWMAString(u"Odd")).U16LE(Binary).U16LE(1).U8(0).Finish();
+  const Bytes oddRecordName = ByteWriter().U16LE(0).U16LE(0).U16LE(7).U16LE(Binary).U32LE(1).Finish() + Bytes(9);
+  const Bytes description = Hex("'P' 00 'G' 00 'A' 00 'n' 00 'n' 00 00 00");
+  const struct {
+    const char* name;
+    Bytes objects;
+    std::vector<std::u16string_view> shown;
+  } cases[] = {
+      {"odd length of the description's second text",
+       Object(kAsfContentDescription, Hex("04 00 05 00 00 00 00 00 00 00") + description) +
+           Counted(kAsfExtendedContentDescription, {one}),
+       {u"Title", u"One"}},
+      {"odd length of its first text",
+       Object(kAsfContentDescription, Hex("03 00 06 00 00 00 00 00 00 00") + description),
+       {}},
+      {"a text past the description",
+       Object(kAsfContentDescription, Hex("04 00 40 00 00 00 00 00 00 00") + description),
+       {u"Title"}},
+      {"a descriptor past its object", Object(kAsfExtendedContentDescription, Hex("02 00") + one + Bytes(3)), {u"One"}},
+      {"odd length of a descriptor's name", Counted(kAsfExtendedContentDescription, {one, oddName, one}), {u"One"}},
+      {"odd length of a descriptor's text",
+       Counted(kAsfExtendedContentDescription, {one, Descriptor(u"Odd", String, Ascii("abc")), one}),
+       {u"One"}},
+      {"a value past the library",
+       Extension(Object(kAsfMetadataLibrary, Hex("02 00") + two + Bytes(8) + Hex("FF FF FF FF"))),
+       {u"Two"}},
+      {"odd length of a record's name",
+       Extension(Counted(kAsfMetadata, {two, oddRecordName})) + Counted(kAsfExtendedContentDescription, {one}),
+       {u"One", u"Two"}},
+      {"odd length of a record's text",
+       Extension(Counted(kAsfMetadataLibrary, {two, Record(0, 0, u"Odd", String, Ascii("abc"))})),
+       {u"Two"}},
+  };
+  for (const auto& [name, objects, shown] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream file(AsfFile(objects));
+    {
+      AsfEditor editor;
+      ASSERT_TRUE(editor.Open(file, WMAAccess::Read));
+      EXPECT_TRUE(editor.FoundDamage());
+      TWMATag tag;
+      ASSERT_EQ(tag.LoadFromEditor(editor), WMAResult::Ok);
+      EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged);
+      std::vector<std::u16string_view> stored;
+      for (const TWMATagFrame& frame : tag.Frames)
+        if (!IsComputedAsfAttribute(frame.Name)) stored.push_back(frame.Name);
+      EXPECT_EQ(stored, shown);
+    }
+    ASSERT_TRUE(Edit(file, &TWMATag::Clear));
+    EXPECT_EQ(Slice(file.Memory(), file.Memory().size() - Audio().size()), Audio());
+    // Only the computed attributes are left.
+    TMemoryStream bare(AsfFile({}));
+    AsfEditor editor, bareEditor;
+    ASSERT_TRUE(editor.Open(file, WMAAccess::Read) && bareEditor.Open(bare, WMAAccess::Read));
+    EXPECT_FALSE(editor.FoundDamage());
+    EXPECT_EQ(editor.GetAttributeCount(), bareEditor.GetAttributeCount());
   }
 }
 
