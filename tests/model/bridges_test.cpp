@@ -348,6 +348,45 @@ TEST(WMABridge, LeavesTrackAttributesThatDisagreeUntilTheTrackChanges) {
   EXPECT_EQ(ProbeTag(song, "track"), "3/12");
 }
 
+// Both attributes hold the track, or neither changes. One that cannot count from zero stands in "WM/TrackNumber" alone.
+TEST(WMABridge, StoresATrackInBothAttributesOrRefusesIt) {
+  const struct {
+    const char* value;
+    const char* fromZero;  // As mutagen shows them; null for a value that the save refuses.
+    const char* fromOne;
+    const char* reloaded;
+  } cases[] = {
+      {"3", "2", "3", "3"},
+      {"3 / 12", "2", "3/12", "3"},
+      {"3 ", "2", "3", "3"},
+      {" 4/ 9", "3", "4/9", "4"},
+      {"2147483647", "2147483646", "2147483647", "2147483647"},
+      {"0", "", "0", "0"},
+      {"abc", "", "abc", "abc"},
+      {"2147483648", nullptr},
+      {"-1", nullptr},
+  };
+  for (const auto& [value, fromZero, fromOne, reloaded] : cases) {
+    SCOPED_TRACE(value);
+    const TestFile song = TestFile::FromSample("song.wma");
+    Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"5"); });
+    const Bytes before = song.Content();
+    const auto tags = Load(song);
+    tags->SetTag(u"TRACKNUMBER", Widen(value));
+    if (fromZero == nullptr) {
+      // The export turns this into its code for an unexpected failure.
+      EXPECT_THROW(tags->SaveToFile(song.Name(), ttAutomatic), EStreamError);
+      EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"5");
+      EXPECT_EQ(song.Content(), before);
+      continue;
+    }
+    ASSERT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), fromZero);
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne);
+    EXPECT_EQ(Listed(*Load(song), u"TRACKNUMBER"), std::string("TRACKNUMBER=") + reloaded);
+  }
+}
+
 TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {
   const TestFile song = TestFile::FromSample("song.wav");
   Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetUnicodeText("TALB", u"Album"); });
