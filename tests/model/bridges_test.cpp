@@ -1,6 +1,10 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
 #include "model/bridges/numbering.h"
 #include "model/model_support.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+#include "streams/guid.h"
+#include "wma/wma_attribute.h"
 
 namespace quendra {
 namespace {
@@ -346,6 +350,68 @@ TEST(WMABridge, LeavesTrackAttributesThatDisagreeUntilTheTrackChanges) {
   EXPECT_EQ(Retitled(song)->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"07/12");
   Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"3"); });
   EXPECT_EQ(ProbeTag(song, "track"), "3/12");
+}
+
+// An ASF object in the Header Extension of a file, as writers that have a Metadata object put it there.
+Bytes WithExtensionObject(Bytes file, const Guid& id, const Bytes& body) {
+  const Bytes object = ByteWriter().Put(id).U64LE(24 + body.size()).Put(body).Finish();
+  const auto grow = [&](size_t at, size_t size) {
+    const uint64_t value = ByteReader::ZeroFilled(ByteView(file).subspan(at, size)).U64LE();
+    const Bytes grown = ByteWriter().U64LE(value + object.size()).Finish();
+    std::copy_n(grown.begin(), size, file.begin() + at);
+  };
+  const auto extension = std::ranges::search(file, ToBytes(MakeGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE3'00C00C205365)));
+  const size_t at = extension.begin() - file.begin();
+  const size_t end = at + ByteReader::ZeroFilled(ByteView(file).subspan(at + 16, 8)).U64LE();
+  file.insert(file.begin() + end, object.begin(), object.end());
+  for (const auto& [field, size] : {std::pair(at + 16, 8), std::pair(at + 42, 4), std::pair(size_t{16}, 8)})
+    grow(field, size);
+  return file;
+}
+
+// A record of the Metadata object, with the numbers that the file gives its types.
+Bytes MetadataRecord(std::u16string_view name, int type, const Bytes& value) {
+  const Bytes stored = ToWMAString(name);
+  return ByteWriter()
+      .U16LE(0)
+      .U16LE(0)
+      .U16LE(stored.size())
+      .U16LE(type)
+      .U32LE(value.size())
+      .Put(stored)
+      .Put(value)
+      .Finish();
+}
+
+// An attribute that nobody changed keeps its object, its record and its bytes; a changed one is written as any other.
+TEST(WMABridge, KeepsTheRecordsOfAttributesThatTheCallerLeftAlone) {
+  const std::vector<Bytes> records = {
+      MetadataRecord(u"WM/Mood", 0, ToWMAString(u"Calm")), MetadataRecord(u"WM/BeatsPerMinute", 5, Hex("78 00")),
+      MetadataRecord(u"Flag", 2, Hex("01 00")), MetadataRecord(u"WM/EncodingTime", 4, Hex("01 02 03 04 05 06 07 08"))};
+  ByteWriter metadata;
+  metadata.U16LE(records.size());
+  for (const Bytes& record : records) metadata.Put(record);
+  const Guid kMetadata = MakeGuid(0xC5F8CBEA, 0x5BAF, 0x4877, 0x8467'AA8C44FA4CCA);
+  const TestFile song("song.wma", WithExtensionObject(Sample("song.wma"), kMetadata, metadata.Finish()));
+  const std::string audio = AudioDigest(song);
+  const auto holds = [&](const Bytes& part) {
+    const Bytes content = song.Content();
+    return !std::ranges::search(content, part).empty();
+  };
+  ASSERT_EQ(MutagenTag(song, "WM/BeatsPerMinute"), "120");
+
+  EXPECT_EQ(Listed(*Retitled(song), u"BPM"), "BPM=120");
+  EXPECT_TRUE(holds(ToBytes(kMetadata)));
+  for (const Bytes& record : records) EXPECT_TRUE(holds(record)) << &record - records.data();
+  EXPECT_EQ(MutagenTag(song, "WM/Mood"), "Calm");
+  EXPECT_EQ(MutagenTag(song, "WM/BeatsPerMinute"), "120");
+  EXPECT_EQ(MutagenTag(song, "Title"), "New title");
+
+  Change(song, [](TTags& tags) { tags.SetTag(u"MOOD", u"Happy"); });
+  EXPECT_FALSE(holds(records[0]));
+  for (size_t index = 1; index < records.size(); ++index) EXPECT_TRUE(holds(records[index])) << index;
+  EXPECT_EQ(MutagenTag(song, "WM/Mood"), "Happy");
+  EXPECT_EQ(AudioDigest(song), audio);
 }
 
 // Both attributes hold the track, or neither changes. One that cannot count from zero stands in "WM/TrackNumber" alone.

@@ -18,7 +18,7 @@ constexpr Guid kExtension = MakeGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE3'00C00C20
 constexpr Guid kPadding = MakeGuid(0x1806D474, 0xCADF, 0x4509, 0xA4BA'9AABCB96AAE8);
 constexpr Guid kUnknown = MakeGuid(1, 2, 3, 4);
 
-enum StoredType { String, Binary, Bool, DWord };
+enum StoredType { String, Binary, Bool, DWord, QWord, Word };
 
 Bytes Object(const Guid& id, const Bytes& body) {
   return ByteWriter().Put(id).U64LE(24 + body.size()).Put(body).Finish();
@@ -93,9 +93,10 @@ TEST(AsfEditor, KeepsWhatItDoesNotOffer) {
   }));
   for (const Bytes& part : rich.foreign) EXPECT_TRUE(Holds(file, part));
   for (const Bytes& part : rich.unusable) EXPECT_TRUE(Holds(file, part));
-  EXPECT_TRUE(Holds(file, Descriptor(u"Flag", Bool, Hex("01 00 00 00"))));
-  EXPECT_TRUE(Holds(file, Descriptor(u"WM/Picture", Binary, Hex("03 02 00 00 00 'm' 00 00 00 00 00 'ok'"))));
-  EXPECT_TRUE(Holds(file, Object(kAsfContentDescription, Bytes(8) + Hex("06 00 'P' 00 'G' 00 00 00"))));
+  // What it offers stays as it stands, where nobody has changed it.
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"Flag", Bool, Hex("01 00"))));
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"WM/Picture", Binary, Hex("03 02 00 00 00 'm' 00 00 00 00 00 'ok'"))));
+  EXPECT_TRUE(Holds(file, Object(kAsfContentDescription, Bytes(8) + Hex("04 00 'P' 00 'G' 00"))));
   // Six objects, and the room of the padding in the extension.
   EXPECT_EQ(Slice(file.Memory(), 24, 6), Hex("06 00 00 00 01 02"));
   EXPECT_EQ(file.Memory().size(), rich.bytes.size());
@@ -111,6 +112,46 @@ TEST(AsfEditor, KeepsWhatItDoesNotOffer) {
   ASSERT_TRUE(Edit(file, &TWMATag::Clear));
   for (const Bytes& part : rich.foreign) EXPECT_TRUE(Holds(file, part));
   for (const Bytes& part : rich.unusable) EXPECT_FALSE(Holds(file, part));
+}
+
+// The records and bytes of the values that a save leaves alone, in every object; a changed value is placed anew.
+TEST(AsfEditor, KeepsTheRecordOfEveryValueThatStaysTheSame) {
+  const Bytes text = Hex("'a' 00 'b' 00 00 00 00 00");
+  const std::vector<Bytes> kept = {
+      Record(0, 0, u"Word", Word, Hex("07 00")),
+      Record(0, 0, u"Long", QWord, Hex("01 02 03 04 05 06 07 08")),
+      Record(0, 0, u"WM/Genre", String, Hex("'R' 00 'o' 00 'c' 00 'k' 00")),
+      Descriptor(u"Twice", String, text),
+      Descriptor(u"Title", String, text),
+      Object(kAsfContentDescription, Hex("04 00 00 00 00 00 00 00 00 00 'a' 00 'b' 00")),
+  };
+  const Bytes before = AsfFile(Extension(Counted(kAsfMetadata, {kept[0], Record(0, 0, u"Flag", Bool, Hex("01 00"))}) +
+                                         Counted(kAsfMetadataLibrary, {kept[1], kept[2]})) +
+                               Counted(kAsfExtendedContentDescription, {kept[3], kept[4]}) + kept[5]);
+  TMemoryStream file(before);
+  ASSERT_TRUE(Edit(file));
+  EXPECT_EQ(file.Memory().size(), before.size());
+  for (const Bytes& part : kept) EXPECT_TRUE(Holds(file, part)) << &part - kept.data();
+
+  ASSERT_TRUE(Edit(file, [](TWMATag& tag) {
+    tag.SetAsInteger(u"Flag", 0, WMT_TYPE_BOOL);
+    tag.AddTextFrame(u"WM/Genre", u"Pop");
+    tag.AddTextFrame(u"Word", u"Another");
+    // The same value, which keeps its two terminators.
+    tag.SetTextFrameText(u"Twice", u"ab");
+  }));
+  for (const Bytes& part : kept) EXPECT_TRUE(Holds(file, part)) << &part - kept.data();
+  EXPECT_TRUE(Holds(file, Descriptor(u"Flag", Bool, Hex("00 00 00 00"))));
+  // Behind their first values, which stand in later objects than the descriptors.
+  EXPECT_TRUE(Holds(file, kept[2] + Record(0, 0, u"WM/Genre", String, ToWMAString(u"Pop"))));
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"Word", String, ToWMAString(u"Another"))));
+  AsfEditor editor;
+  TWMATag tag;
+  ASSERT_TRUE(editor.Open(file, WMAAccess::Read) && tag.LoadFromEditor(editor) == WMAResult::Ok);
+  StringList genres;
+  for (const TWMATagFrame& frame : tag.Frames)
+    if (frame.Name == u"WM/Genre") genres.push_back(frame.GetAsText());
+  EXPECT_EQ(genres, (StringList{u"Rock", u"Pop"}));
 }
 
 TEST(AsfEditor, AddsAnExtensionForTheLibrary) {
