@@ -1,4 +1,5 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
+#include "ape/apev2_tag.h"
 #include "model/bridges/numbering.h"
 #include "model/model_support.h"
 #include "streams/byte_reader.h"
@@ -195,9 +196,10 @@ TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
   // ffprobe shows the first of several values.
   EXPECT_EQ(ProbeTag(song, "artist"), "Old artist");
 
+  // The title that nobody changed keeps its key as it was.
   const auto tags = Load(song);
   EXPECT_EQ(ItemNames(*tags),
-            "ARTIST; TITLE; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
+            "ARTIST; Title; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
             "COVER ART (FRONT) 2; COVER ART (A BRIGHT COLOURED FISH)");
   EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream,
             Ascii("Old artist") + Bytes(1) + Ascii("Ann") + Bytes(1) + Ascii("Bob"));
@@ -219,6 +221,66 @@ TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
   EXPECT_EQ(ItemNames(*Load(song)),
             "ARTIST; TITLE; TRACKNUMBER; COVER ART (BACK); COVER ART (FRONT); COVER ART (A BRIGHT COLOURED FISH)");
   EXPECT_EQ(Listed(*Load(song), u"ARTIST"), "ARTIST=Ann; ARTIST=Bob");
+}
+
+// An APEv2 item that nobody changed keeps its key, in its case, and its flags; one that changed is written as any
+// other, and an APEv1 tag is converted as a whole.
+TEST(APEv2Bridge, KeepsTheKeyAndFlagsOfItemsThatTheCallerLeftAlone) {
+  const struct {
+    const char* key;
+    uint32_t flags;
+    Bytes value;
+    const char* newValue;  // Null for an item that the caller leaves alone.
+    const char* written;   // The key that a rewrite gives it.
+  } items[] = {
+      {"Artist", 0, Ascii("Old artist"), nullptr, "ARTIST"},
+      {"Mood", 0x10, Ascii("Calm"), nullptr, "MOOD"},
+      {"Data", 2 | 0x20, Hex("00 01 02"), nullptr, "DATA"},
+      {"Album", 0, Ascii("Old album"), "New album", "ALBUM"},
+  };
+  const auto item = [](std::string_view key, uint32_t flags, const Bytes& value) {
+    return ByteWriter().U32LE(value.size()).U32LE(flags).Put(key).U8(0).Put(value).Finish();
+  };
+  for (const uint32_t version : {2000, 1000}) {
+    SCOPED_TRACE(version);
+    ByteWriter body;
+    for (const auto& [key, flags, value, newValue, written] : items) body.Put(item(key, flags, value));
+    const Bytes tag = body.Finish();
+    const auto footer = [&](uint32_t flags) {
+      return ByteWriter()
+          .Put("APETAGEX")
+          .U32LE(version)
+          .U32LE(tag.size() + 32)
+          .U32LE(std::size(items))
+          .U32LE(flags)
+          .U64LE(0)
+          .Finish();
+    };
+    const TestFile song = TestFile::FromSample("song.wv");
+    ASSERT_EQ(RemoveAPEv2FromFile(song.Name()), APEv2Result::Ok);
+    const Bytes audio = song.Content();
+    WriteWholeFile(song.Name(), audio + (version == 2000 ? footer(0xA0000000) : Bytes()) + tag +
+                                    footer(0x80000000 * (version == 2000)));
+
+    Change(song, [&](TTags& tags) {
+      tags.SetTag(u"TITLE", u"New title");
+      for (const auto& [key, flags, value, newValue, written] : items)
+        if (newValue != nullptr) tags.SetTag(Widen(key), Widen(newValue));
+    });
+    const Bytes saved = song.Content();
+    ASSERT_EQ(Slice(saved, 0, audio.size()), audio);
+    for (const auto& [key, flags, value, newValue, written] : items) {
+      SCOPED_TRACE(key);
+      const bool kept = version == 2000 && newValue == nullptr;
+      const Bytes stored =
+          kept ? item(key, flags, value) : item(written, flags & 2, newValue ? Ascii(newValue) : value);
+      EXPECT_FALSE(std::ranges::search(saved, stored).empty());
+    }
+    const std::string shown = MutagenTag(song, "*");
+    EXPECT_NE(shown.find(version == 2000 ? "Artist=Old artist" : "ARTIST=Old artist"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ALBUM=New album"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TITLE=New title"), std::string::npos) << shown;
+  }
 }
 
 TEST(ID3v2Bridge, LeavesAnEncryptedFrameAsItIs) {
