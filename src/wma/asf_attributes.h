@@ -62,9 +62,9 @@ bool IsStorableAsfAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, By
 // behind it begins is not known. The records in front of it are read, and so are the other objects.
 AsfAttributes ReadAsfAttributes(TStream& stream, const AsfHeader& header);
 // The kept records, and the offered attributes that have a place, are copied from the stream as they stand there: an
-// attribute keeps its object, its record and its value's bytes. Only a name's values in a later object than the one
-// before would change their order; those, and the added attributes, are placed anew. An object that would be empty
-// is left out.
+// attribute keeps its object, its record and its value's bytes. One that would stand in an earlier object than the
+// value of its name before it would change their order, and is placed anew, as the added ones are. An object that
+// would be empty is left out.
 std::vector<AsfNewObject> BuildAsfAttributeObjects(TStream& stream, const AsfAttributes& attributes);
 
 }  // namespace quendra
