@@ -399,9 +399,7 @@ TEST(Damage, APartialLoadShowsEveryFieldInFrontOfTheDamage) {
     int shown = 0;
     for (const char* field : kFields) {
       const std::string value = std::string("Value of ") + field, got = tags.Get(field);
-      if (PlaceOf(damaged, value) < harmed) {
-        EXPECT_EQ(got, value) << field;
-      } else if (!got.empty()) {
+      if (PlaceOf(damaged, value) < harmed || !got.empty()) {
         EXPECT_EQ(got, value) << field;
       }
       shown += got == value;

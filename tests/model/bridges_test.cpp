@@ -513,6 +513,10 @@ TEST(WMABridge, StoresATrackInBothAttributesOrRefusesIt) {
     EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne);
     EXPECT_EQ(Listed(*Load(song), u"TRACKNUMBER"), std::string("TRACKNUMBER=") + reloaded);
   }
+  // A disc is one attribute of text, whose parts are trimmed as well.
+  const TestFile song = TestFile::FromSample("song.wma");
+  Change(song, [](TTags& tags) { tags.SetTag(u"DISCNUMBER", u" 1 / 2"); });
+  EXPECT_EQ(MutagenTag(song, "WM/PartOfSet"), "1/2");
 }
 
 TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {

@@ -240,7 +240,7 @@ void SaveWMATag(TTags& tags) {
     if (kTracks.IsNumber(last.Name())) {
       StoreTrack(tags, last.Value);
     } else if (kDiscs.IsNumber(last.Name())) {
-      StoreText(codec, group.key, WithTotal(last.Value, tags.GetTag(kDiscs.total)));
+      StoreText(codec, group.key, WithTotal(TrimmedNumbering(last.Value), tags.GetTag(kDiscs.total)));
     } else {
       StoreAttribute(codec, group.key, AttributeValues(group));
     }
