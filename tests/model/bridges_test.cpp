@@ -519,6 +519,23 @@ TEST(WMABridge, StoresATrackInBothAttributesOrRefusesIt) {
   EXPECT_EQ(MutagenTag(song, "WM/PartOfSet"), "1/2");
 }
 
+// Most programs write the track counted from 1 alone. A save that leaves it alone adds nothing.
+TEST(WMABridge, AddsNoTrackAttributeWhereTheTrackIsLeftAlone) {
+  for (const char* fromOne : {"3", "3/12"}) {
+    const TestFile song = TestFile::FromSample("song.wma");
+    Prepare(song, ttWMA, [&](TTags& tags) {
+      tags.WMATag.Frames.DeleteIf([](const TWMATagFrame& frame) { return frame.Name.starts_with(u"WM/Track"); });
+      tags.WMATag.SetTextFrameText(u"WM/TrackNumber", Widen(fromOne));
+    });
+    Retitled(song);
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), "") << fromOne;
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne);
+    Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"4"); });
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), "3") << fromOne;
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne == std::string("3") ? "4" : "4/12");
+  }
+}
+
 TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {
   const TestFile song = TestFile::FromSample("song.wav");
   Prepare(song, ttID3v2, [](TTags& tags) { tags.ID3v2Tag.SetUnicodeText("TALB", u"Album"); });

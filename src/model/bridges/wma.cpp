@@ -195,15 +195,19 @@ void StoreText(TWMATag& codec, std::u16string_view attribute, std::u16string tex
   StoreAttribute(codec, attribute, text.empty() ? StringList() : StringList{std::move(text)});
 }
 
-// No load shows the total that stands in the file, so it stays unless the caller has given one. A track 0, or a text
-// that is no number, has no count from zero: it stands in the attribute that counts from 1 alone, and loads from there.
+// A track that shows what the load showed leaves both attributes as they are: the two need not agree, as some programs
+// count both from 1, and most write only the one that counts from 1. The load shows the total only where the track
+// comes from that one, so otherwise the stored total stays unless the caller has given one. A track 0, or a text that
+// is no number, has no count from zero: it stands in the attribute that counts from 1 alone, and loads from there.
 void StoreTrack(TTags& tags, std::u16string_view track) {
   TWMATag& codec = tags.WMATag;
   const std::u16string old = codec.ReadFrameByNameAsText(kTrackFromOne);
   const std::u16string_view total = tags.GetTag(kTracks.total);
-  // The two need not agree: some programs count both from 1.
-  const TWMATagFrame* shown = codec.FindFrame(kTrackFromZero);
-  if (shown != nullptr && ShownTrack(shown->GetAsText()) == track && total.empty() && !old.empty()) return;
+  const TWMATagFrame* fromZero = codec.FindFrame(kTrackFromZero);
+  const auto counted = fromZero != nullptr ? ShownTrack(fromZero->GetAsText()) : std::nullopt;
+  const bool leftAlone = counted ? *counted == track && total.empty() && !old.empty()
+                                 : !old.empty() && NumberPart(old) == track && TotalPart(old) == total;
+  if (leftAlone) return;
 
   const int32_t number = TrackToStore(track).value();
   StoreText(codec, kTrackFromZero, number > 0 ? ToDecimal(number - 1) : u"");
