@@ -97,9 +97,18 @@ void WriteAPEHeader(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount) {
   WriteHeaderOrFooter(out, itemsSize, itemCount, kAPEHasHeaderFlag | kIsHeaderFlag);
 }
 
-void WriteAPEItem(ByteWriter& out, ByteView key, APEItemType type, bool readOnly, ByteView value) {
-  const uint32_t flags = static_cast<uint32_t>(type) << 1 | (readOnly ? kAPEReadOnlyFlag : 0);
+uint32_t APEItemFlags(APEItemType type, bool readOnly) {
+  return static_cast<uint32_t>(type) << 1 | (readOnly ? kAPEReadOnlyFlag : 0);
+}
+
+void WriteAPEItem(ByteWriter& out, ByteView key, uint32_t flags, ByteView value) {
   out.U32LE(value.size()).U32LE(flags).Put(key).U8(0).Put(value);
+}
+
+uint64_t APEItemHash(std::u16string_view name, ByteView value) {
+  constexpr uint64_t kOddMultiplier = 0x9E3779B97F4A7C15;
+  const uint64_t nameHash = std::hash<std::u16string>()(UpperCase(name));
+  return std::hash<std::string_view>()(AsChars(value)) ^ nameHash * kOddMultiplier;
 }
 
 void WriteAPEFooter(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount) {

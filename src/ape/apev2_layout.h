@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "streams/byte_writer.h"
 #include "streams/tag_markers.h"
@@ -72,7 +73,11 @@ bool AreAPEItemsDone(TStream& stream, const APEFooter& footer, int64_t offset);
 bool IsAPETagSizeConfirmed(TStream& stream, const APEFooter& footer);
 
 void WriteAPEHeader(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount);
-void WriteAPEItem(ByteWriter& out, ByteView key, APEItemType type, bool readOnly, ByteView value);
+uint32_t APEItemFlags(APEItemType type, bool readOnly);
+void WriteAPEItem(ByteWriter& out, ByteView key, uint32_t flags, ByteView value);
+// A fingerprint of an item's name, in any case, and its value, which tells whether it still holds what it was loaded
+// with.
+uint64_t APEItemHash(std::u16string_view name, ByteView value);
 void WriteAPEFooter(ByteWriter& out, uint64_t itemsSize, uint64_t itemCount);
 
 }  // namespace quendra

@@ -83,6 +83,8 @@ void TAPEv2Tag::LoadItem(TStream& stream, const APEItem& item) {
   frame.Stream = std::move(value);
   frame.Format = item.Type() == APEItemType::Text ? TAPEv2FrameFormat::ffText : TAPEv2FrameFormat::ffBinary;
   if (Version == kAPEVersion1 && frame.IsText()) frame.SetAsText(frame.GetAsTextANSI());
+  // An APEv1 tag is converted as a whole.
+  if (Version == kAPEVersion2) frame.Stored = {APEItemHash(frame.Name, frame.Stream), item.valueSize, item.flags};
   if (item.IsReadOnly()) readOnlyNames_.insert(UpperCase(frame.Name));
 }
 

@@ -12,6 +12,14 @@ constexpr uint32_t kAnyFlags = UINT32_MAX;
 // This format has one code for whatever fails on the way.
 constexpr SaveCodes<APEv2Result> kSaveCodes;
 
+bool IsAsStored(const TAPEv2Frame& frame) {
+  const auto& stored = frame.Stored;
+  if (!stored || stored->valueSize != frame.Stream.size()) return false;
+  const auto type = static_cast<APEItemType>(stored->flags >> 1 & 3);
+  const bool sameType = frame.IsBinary() ? type == APEItemType::Binary : frame.IsText() && type == APEItemType::Text;
+  return sameType && stored->hash == APEItemHash(frame.Name, frame.Stream);
+}
+
 int64_t TagStartOf(const APEPlace& place) { return place.footer ? place.footer->TagStart() : place.end; }
 
 // Ok when there is no old tag, or one that may be cut off.
@@ -48,6 +56,7 @@ APEv2Result Remove(SaveTarget& target) {
 bool IsAPEv2ItemName(std::u16string_view name) { return !name.empty() && name.find(u'\0') == name.npos; }
 
 Bytes TAPEv2Tag::BuildTag(int64_t oldSize) const {
+  // Upper case has the length of the name in UTF-8.
   uint64_t itemsSize = CalculateTotalFramesSize();
   for (const Bytes& item : unlisted_) itemsSize += item.size();
   const uint64_t itemCount = Count() + unlisted_.size();
@@ -60,10 +69,14 @@ Bytes TAPEv2Tag::BuildTag(int64_t oldSize) const {
   WriteAPEHeader(out, itemsSize + padding, itemCount);
   out.Reserve(itemsSize + padding + 2 * kAPEFooterSize);
   for (const TAPEv2Frame& frame : Frames) {
+    if (IsAsStored(frame)) {
+      WriteAPEItem(out, ToUTF8(frame.Name), frame.Stored->flags, frame.Stream);
+      continue;
+    }
     const std::u16string upperName = UpperCase(frame.Name);
-    const Bytes key = ToUTF8(UpperCaseFieldNamesToWrite ? upperName : frame.Name);
     const APEItemType type = frame.IsBinary() ? APEItemType::Binary : APEItemType::Text;
-    WriteAPEItem(out, key, type, readOnlyNames_.contains(upperName), frame.Stream);
+    WriteAPEItem(out, ToUTF8(UpperCaseFieldNamesToWrite ? upperName : frame.Name),
+                 APEItemFlags(type, readOnlyNames_.contains(upperName)), frame.Stream);
   }
   for (const Bytes& item : unlisted_) out.Put(item);
   out.Put(Bytes(padding));

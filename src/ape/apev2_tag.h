@@ -63,6 +63,14 @@ class TAPEv2Tag;
 struct APEFooter;
 struct APEItem;
 
+// The flags of an item as the file had them, with a fingerprint of the name, in any case, and the value that it was
+// loaded with.
+struct APEStoredItem {
+  uint64_t hash = 0;
+  uint32_t valueSize = 0;
+  uint32_t flags = 0;
+};
+
 class TAPEv2Frame : public NamedFrame<TAPEv2Tag, TAPEv2Frame> {
  public:
   using NamedFrame::NamedFrame;
@@ -91,6 +99,10 @@ class TAPEv2Frame : public NamedFrame<TAPEv2Tag, TAPEv2Frame> {
   void SetAsList(const StringList& list);
 
   TAPEv2FrameFormat Format = TAPEv2FrameFormat::ffUnknown;
+  // Set by the load of an APEv2 tag. While the item has its name, in any case, its type and its value, a save writes
+  // it with the flags that it had and its name as the key, in the case that it has, whatever the case of the keys
+  // that it writes otherwise.
+  std::optional<APEStoredItem> Stored;
 };
 
 class TAPEv2Tag : public NamedFrames<TAPEv2Tag, TAPEv2Frame> {

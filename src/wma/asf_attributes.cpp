@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 #include "streams/byte_writer.h"
@@ -34,11 +35,23 @@ std::optional<size_t> FieldOf(std::u16string_view name) {
   return std::nullopt;
 }
 
+[[noreturn]] void Damaged() { throw EStreamError("An ASF attribute object is damaged."); }
+
+// UTF-16 text has whole characters, so an odd length is off by a byte, and so is all that follows it.
+uint16_t TextLength(AsfReader& in) {
+  const uint16_t length = in.U16LE();
+  if (length % 2 != 0) Damaged();
+  return length;
+}
+
 bool IsEmpty(WMT_ATTR_DATATYPE type, ByteView value) {
   return (type == WMT_TYPE_STRING ? TrimWMAString(value) : value).empty();
 }
 
 // Reading.
+
+// The number of a string in the file.
+constexpr uint16_t kStoredString = 0;
 
 struct Record {
   std::u16string name;
@@ -49,9 +62,11 @@ struct Record {
 
 Record ReadDescriptor(AsfReader& in) {
   Record record;
-  record.name = FromWMAString(in.Take(in.U16LE()));
+  record.name = FromWMAString(in.Take(TextLength(in)));
   record.type = in.U16LE();
-  record.value = in.Skip(in.U16LE());
+  const uint16_t valueSize = in.U16LE();
+  if (record.type == kStoredString && valueSize % 2 != 0) Damaged();
+  record.value = in.Skip(valueSize);
   return record;
 }
 
@@ -60,9 +75,10 @@ Record ReadMetadataRecord(AsfReader& in) {
   const uint16_t language = in.U16LE();
   const uint16_t streamNumber = in.U16LE();
   record.foreign = language != 0 || streamNumber != 0;
-  const uint16_t nameSize = in.U16LE();
+  const uint16_t nameSize = TextLength(in);
   record.type = in.U16LE();
   const uint32_t valueSize = in.U32LE();
+  if (record.type == kStoredString && valueSize % 2 != 0) Damaged();
   record.name = FromWMAString(in.Take(nameSize));
   record.value = in.Skip(valueSize);
   return record;
@@ -96,16 +112,19 @@ class Collector {
 
   // A count larger than the records loses nothing where the object ends behind them; one that is smaller leaves
   // records behind it, which a save would drop.
-  void Read(const AsfObject& object) {
+  void Read(const AsfObject& object) try {
     AsfReader in(stream_, object.body);
     if (object.id == kAsfContentDescription) return ReadFields(in);
     for (int left = in.U16LE(); left > 0 && in.Rest().size > 0; --left) {
       const int64_t start = in.Rest().offset;
       Record record = ReadRecord(in, object.id);
-      if (const auto reason = Offer(record, object.id))
-        found_.kept.push_back({*reason, std::move(record.name), object.id, {start, record.value.End() - start}});
+      const AsfRange range{start, record.value.End() - start};
+      if (const auto reason = Offer(record, {object.id, range}))
+        found_.kept.push_back({*reason, std::move(record.name), object.id, range});
     }
-    if (in.Rest().size > 0 && HoldsRecord(in, object.id)) found_.hidesRecords = true;
+    if (in.Rest().size > 0 && HoldsRecord(in, object.id)) found_.damaged = true;
+  } catch (const EStreamError&) {
+    found_.damaged = true;
   }
 
   AsfAttributes Finish() { return std::move(found_); }
@@ -126,34 +145,41 @@ class Collector {
     std::array<uint16_t, kFieldCount> sizes{};
     for (uint16_t& size : sizes) size = in.U16LE();
     for (size_t field = 0; field < kFieldCount; ++field) {
-      WMAAttribute attribute = ReadAttribute(stream_, {std::u16string(kFieldNames[field]), 0, in.Skip(sizes[field])});
+      if (sizes[field] % 2 != 0) Damaged();
+      const AsfRange text = in.Skip(sizes[field]);
+      WMAAttribute attribute = ReadAttribute(stream_, {std::u16string(kFieldNames[field]), kStoredString, text});
       if (IsEmpty(attribute.type, attribute.value)) continue;
-      fields_[field] = attribute.value;
-      found_.offered.push_back(std::move(attribute));
+      fields_[field] = found_.offered.size();
+      found_.offered.push_back({std::move(attribute), AsfPlace{kAsfContentDescription, text}});
     }
   }
 
   // Gives the reason when the record has to be kept instead.
-  std::optional<Reason> Offer(const Record& record, const Guid& object) {
+  std::optional<Reason> Offer(const Record& record, const AsfPlace& place) {
     if (record.foreign) return Reason::Foreign;
     WMAAttribute attribute = ReadAttribute(stream_, record);
     if (IsEmpty(attribute.type, attribute.value)) return Reason::Empty;
     if (IsComputedAsfAttribute(attribute.name)) return Reason::Unusable;
     if (!IsStorableAsfAttribute(attribute.name, attribute.type, attribute.value)) return Reason::Unusable;
-    if (object != kAsfExtendedContentDescription || !RepeatsField(attribute))
-      found_.offered.push_back(std::move(attribute));
+    if (place.object != kAsfExtendedContentDescription || !TakeCopyOfField(attribute, place.range))
+      found_.offered.push_back({std::move(attribute), place});
     return std::nullopt;
   }
 
   // FFmpeg writes each field a second time, as a descriptor. That is no second value, and would outlive a change.
-  bool RepeatsField(const WMAAttribute& attribute) const {
+  bool TakeCopyOfField(const WMAAttribute& attribute, AsfRange range) {
     const auto field = FieldOf(attribute.name);
-    return field && attribute.type == WMT_TYPE_STRING && attribute.value == fields_[*field];
+    if (!field || !fields_[*field] || attribute.type != WMT_TYPE_STRING) return false;
+    AsfOffer& offer = found_.offered[*fields_[*field]];
+    if (attribute.value != offer.attribute.value) return false;
+    if (!offer.place->copy) offer.place->copy = range;
+    return true;
   }
 
   TStream& stream_;
   AsfAttributes found_;
-  std::array<Bytes, kFieldCount> fields_;
+  // The offers of the fields.
+  std::array<std::optional<size_t>, kFieldCount> fields_;
 };
 
 // Writing.
@@ -184,38 +210,70 @@ StoredValue Store(const WMAAttribute& attribute, bool inLibrary = false) {
 
 size_t TypeNumber(WMT_ATTR_DATATYPE type) { return std::ranges::find(kTypes, type) - std::begin(kTypes); }
 
-struct Placement {
-  std::array<const WMAAttribute*, kFieldCount> fields{};
-  std::vector<const WMAAttribute*> descriptors;
-  std::vector<const WMAAttribute*> library;
+// What goes into an object: an attribute in the runtime's form, or the bytes that stand in the stream.
+struct Entry {
+  const WMAAttribute* attribute = nullptr;
+  AsfRange stored;
 };
 
-Placement Place(const std::vector<WMAAttribute>& attributes) {
+// By the objects' order in kAsfAttributeObjects, which is the order in which they are read.
+enum Rank : size_t { kDescription, kDescriptors, kMetadata, kLibrary };
+
+struct Placement {
+  std::array<std::optional<Entry>, kFieldCount> fields{};
+  std::array<std::vector<Entry>, kLibrary + 1> records;
+};
+
+Rank RankOf(const Guid& object) {
+  return static_cast<Rank>(std::ranges::find(kAsfAttributeObjects, object) - std::begin(kAsfAttributeObjects));
+}
+
+Placement Place(const std::vector<AsfOffer>& offered) {
   Placement placement;
-  // The library is read last, so values keep their order only when all later ones of a name follow the first there.
-  std::set<std::u16string> namesInLibrary;
-  for (const WMAAttribute& attribute : attributes) {
-    std::u16string name = UpperCase(attribute.name);
+  // Values keep their order only when each stands in the object of the one before it, or in a later one. A field of
+  // the description holds one value, the first.
+  std::map<std::u16string, Rank> reached;
+  for (const auto& [attribute, place] : offered) {
+    const std::u16string name = UpperCase(attribute.name);
     const auto field = FieldOf(name);
-    const bool fits =
-        attribute.type != WMT_TYPE_GUID && Store(attribute).Size() <= kLargestValue && !namesInLibrary.contains(name);
-    if (fits && !field) {
-      placement.descriptors.push_back(&attribute);
-    } else if (fits && attribute.type == WMT_TYPE_STRING && placement.fields[*field] == nullptr) {
-      placement.fields[*field] = &attribute;
+    const auto before = reached.find(name);
+    const bool first = before == reached.end();
+    const auto mayStandIn = [&](Rank rank) { return first || (rank != kDescription && rank >= before->second); };
+    Rank rank = kLibrary;
+    if (place && mayStandIn(RankOf(place->object))) {
+      rank = RankOf(place->object);
+      const Entry stored{nullptr, place->range};
+      if (rank == kDescription) {
+        placement.fields[*field] = stored;
+      } else {
+        placement.records[rank].push_back(stored);
+      }
+      if (place->copy) placement.records[kDescriptors].push_back({nullptr, *place->copy});
     } else {
-      placement.library.push_back(&attribute);
-      namesInLibrary.insert(std::move(name));
+      const bool fits = attribute.type != WMT_TYPE_GUID && Store(attribute).Size() <= kLargestValue;
+      if (fits && field && attribute.type == WMT_TYPE_STRING && first) {
+        rank = kDescription;
+        placement.fields[*field] = {&attribute};
+      } else {
+        if (fits && !field && mayStandIn(kDescriptors)) rank = kDescriptors;
+        placement.records[rank].push_back({&attribute});
+      }
     }
+    reached.insert_or_assign(name, rank);
   }
   return placement;
 }
 
-Bytes BuildFields(const Placement& placement) {
+Bytes BuildFields(TStream& stream, const Placement& placement) {
   ByteWriter sizes;
   ByteWriter texts;
-  for (const WMAAttribute* field : placement.fields) {
-    const StoredValue value = field != nullptr ? Store(*field) : StoredValue();
+  for (const std::optional<Entry>& field : placement.fields) {
+    if (field && field->attribute == nullptr) {
+      sizes.U16LE(field->stored.size);
+      texts.Put(stream.BytesAt(field->stored.offset, field->stored.size));
+      continue;
+    }
+    const StoredValue value = field ? Store(*field->attribute) : StoredValue();
     sizes.U16LE(value.Size());
     value.WriteTo(texts);
   }
@@ -236,7 +294,7 @@ void WriteRecord(ByteWriter& out, const Guid& object, const WMAAttribute& attrib
 
 std::vector<AsfKeptRecord> RecordsThatStay(const AsfAttributes& attributes) {
   std::set<std::u16string> names;
-  for (const WMAAttribute& attribute : attributes.offered) names.insert(UpperCase(attribute.name));
+  for (const AsfOffer& offer : attributes.offered) names.insert(UpperCase(offer.attribute.name));
   std::vector<AsfKeptRecord> records = attributes.kept;
   std::erase_if(records, [&](const AsfKeptRecord& record) {
     if (record.reason == Reason::Foreign) return false;
@@ -245,19 +303,37 @@ std::vector<AsfKeptRecord> RecordsThatStay(const AsfAttributes& attributes) {
   return records;
 }
 
-AsfNewObject BuildRecords(TStream& stream, const Guid& object, const std::vector<const WMAAttribute*>& attributes,
+AsfNewObject BuildRecords(TStream& stream, const Guid& object, const std::vector<Entry>& entries,
                           const std::vector<AsfKeptRecord>& kept) {
-  const size_t count = attributes.size() + std::ranges::count(kept, object, &AsfKeptRecord::object);
+  const size_t count = entries.size() + std::ranges::count(kept, object, &AsfKeptRecord::object);
   if (count == 0) return {object};
   ByteWriter out;
   out.U16LE(count);
-  for (const WMAAttribute* attribute : attributes) WriteRecord(out, object, *attribute);
+  for (const auto& [attribute, stored] : entries) {
+    if (attribute != nullptr) {
+      WriteRecord(out, object, *attribute);
+    } else {
+      out.Put(stream.BytesAt(stored.offset, stored.size));
+    }
+  }
   for (const AsfKeptRecord& record : kept)
     if (record.object == object) out.Put(stream.BytesAt(record.range.offset, record.range.size));
   return {object, out.Finish()};
 }
 
 }  // namespace
+
+bool IsSameAsfAttribute(const WMAAttribute& attribute, const WMAAttribute& other) {
+  if (attribute.name != other.name || attribute.type != other.type) return false;
+  if (attribute.type == WMT_TYPE_STRING)
+    return std::ranges::equal(TrimWMAString(attribute.value), TrimWMAString(other.value));
+  if (attribute.name != kWMAPictureName) return attribute.value == other.value;
+  // The addresses in front of the parts differ wherever the values stand.
+  const auto picture = ParseWMAPicture(attribute.value), otherPicture = ParseWMAPicture(other.value);
+  return picture && otherPicture && picture->PictureType == otherPicture->PictureType &&
+         std::ranges::equal(ByteView(attribute.value).subspan(kWMAPictureRecordSize),
+                            ByteView(other.value).subspan(kWMAPictureRecordSize));
+}
 
 bool IsStorableAsfAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value) {
   if (name.empty() || name.find(u'\0') != name.npos) return false;
@@ -278,10 +354,9 @@ std::vector<AsfNewObject> BuildAsfAttributeObjects(TStream& stream, const AsfAtt
   const Placement placement = Place(attributes.offered);
   const std::vector<AsfKeptRecord> kept = RecordsThatStay(attributes);
   std::vector<AsfNewObject> objects;
-  objects.push_back({kAsfContentDescription, BuildFields(placement)});
-  objects.push_back(BuildRecords(stream, kAsfExtendedContentDescription, placement.descriptors, kept));
-  objects.push_back(BuildRecords(stream, kAsfMetadata, {}, kept));
-  objects.push_back(BuildRecords(stream, kAsfMetadataLibrary, placement.library, kept));
+  objects.push_back({kAsfContentDescription, BuildFields(stream, placement)});
+  for (const Rank rank : {kDescriptors, kMetadata, kLibrary})
+    objects.push_back(BuildRecords(stream, kAsfAttributeObjects[rank], placement.records[rank], kept));
   std::erase_if(objects, [](const AsfNewObject& object) { return object.body.empty(); });
   return objects;
 }

@@ -24,6 +24,7 @@ bool AsfEditor::Open(TStream& stream, WMAAccess access) {
 }
 
 void AsfEditor::Close() {
+  deleted_.clear();
   content_.reset();
   target_.reset();
   damaged_ = false;
@@ -35,9 +36,10 @@ bool AsfEditor::Read(TStream& stream) try {
   Content content{ReadAsfHeader(buffered)};
   content.codec = ReadFirstAsfCodec(buffered, content.header);
   content.stored = ReadAsfAttributes(buffered, content.header);
-  const bool hasPictures = std::ranges::count(content.stored.offered, kWMAPictureName, &WMAAttribute::name) > 0;
+  const bool hasPictures = std::ranges::any_of(
+      content.stored.offered, [](const AsfOffer& offer) { return offer.attribute.name == kWMAPictureName; });
   content.computed = ComputeAsfAttributes(buffered, content.header, hasPictures);
-  damaged_ = content.stored.hidesRecords;
+  damaged_ = content.stored.damaged;
   content_ = std::move(content);
   return true;
 } catch (const EStreamError&) {
@@ -55,7 +57,7 @@ std::optional<int> AsfEditor::GetAttributeCount() {
 WMAAttribute* AsfEditor::AttributeAt(int index) {
   if (index < 0 || index >= GetAttributeCount().value_or(0)) return nullptr;
   const ptrdiff_t stored = index - std::ssize(content_->computed);
-  return stored < 0 ? &content_->computed[index] : &content_->stored.offered[stored];
+  return stored < 0 ? &content_->computed[index] : &content_->stored.offered[stored].attribute;
 }
 
 std::vector<int> AsfEditor::GetAttributeIndices(std::u16string_view name) {
@@ -80,7 +82,19 @@ std::optional<WMAAttribute> AsfEditor::TakeAttribute(int index) {
 WMAEdit AsfEditor::AddAttribute(std::u16string_view name, WMT_ATTR_DATATYPE type, ByteView value) {
   if (IsComputedAsfAttribute(name)) return WMAEdit::ReadOnly;
   if (!content_ || !IsStorableAsfAttribute(name, type, value)) return WMAEdit::Refused;
-  content_->stored.offered.push_back({std::u16string(name), type, ToBytes(value)});
+  AsfOffer offer{{std::u16string(name), type, ToBytes(value)}};
+  // The first one in the file's order.
+  if (const auto found = deleted_.find(offer.attribute.name); found != deleted_.end()) {
+    std::vector<AsfOffer>& places = found->second;
+    const auto same = std::ranges::find_if(places.rbegin(), places.rend(), [&](const AsfOffer& old) {
+      return IsSameAsfAttribute(old.attribute, offer.attribute);
+    });
+    if (same != places.rend()) {
+      offer.place = same->place;
+      places.erase(std::next(same).base());
+    }
+  }
+  content_->stored.offered.push_back(std::move(offer));
   return WMAEdit::Done;
 }
 
@@ -88,7 +102,9 @@ WMAEdit AsfEditor::DeleteAttribute(int index) {
   if (AttributeAt(index) == nullptr) return WMAEdit::Refused;
   const ptrdiff_t stored = index - std::ssize(content_->computed);
   if (stored < 0) return WMAEdit::ReadOnly;
-  content_->stored.offered.erase(content_->stored.offered.begin() + stored);
+  std::vector<AsfOffer>& offered = content_->stored.offered;
+  if (AsfOffer& offer = offered[stored]; offer.place) deleted_[offer.attribute.name].push_back(std::move(offer));
+  offered.erase(offered.begin() + stored);
   return WMAEdit::Done;
 }
 

@@ -1,6 +1,7 @@
 // The library's own editor of ASF headers, for systems without the Windows Media Format runtime.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,8 @@ class AsfEditor : public WMAEditor {
   bool Write();
   void Close();
 
+  // The places of deleted attributes that had one, by name. An attribute added with the same value takes its place.
+  std::map<std::u16string, std::vector<AsfOffer>> deleted_;
   std::optional<Content> content_;
   // Only while open for an update.
   std::optional<SaveTarget> target_;

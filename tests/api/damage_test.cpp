@@ -145,6 +145,45 @@ size_t ChangeRecordCount(Bytes& bytes, int change) {
 size_t RecordCountBeyondRecords(Bytes& bytes) { return ChangeRecordCount(bytes, 1); }
 size_t RecordCountShortOfRecords(Bytes& bytes) { return ChangeRecordCount(bytes, -1); }
 
+// ASF text is UTF-16LE, and every length in the attribute objects counts bytes.
+std::string UTF16(std::string_view text) {
+  std::string wide;
+  for (const char c : text) wide.append({c, '\0'});
+  return wide;
+}
+uint16_t ReadLE16(const Bytes& bytes, size_t at) { return bytes.at(at) | bytes.at(at + 1) << 8; }
+size_t WriteLE16(Bytes& bytes, size_t at, uint16_t value) {
+  bytes.at(at) = value & 0xFF;
+  bytes.at(at + 1) = value >> 8;
+  return at;
+}
+// The five lengths of the Content Description stand in front of its texts. The damage is where the author's begins.
+size_t OddAuthorLength(Bytes& bytes) {
+  const size_t lengths =
+      Find(bytes, std::string_view("\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)) + 24;
+  WriteLE16(bytes, lengths + 2, ReadLE16(bytes, lengths + 2) + 1);
+  return lengths + 10 + ReadLE16(bytes, lengths);
+}
+// A descriptor of the Extended Content Description: the name's length and the name, the type and the value's length.
+size_t ComposerDescriptor(const Bytes& bytes) { return Find(bytes, UTF16("WM/Composer")) - 2; }
+size_t ComposerValueLength(const Bytes& bytes) {
+  const size_t descriptor = ComposerDescriptor(bytes);
+  return descriptor + 4 + ReadLE16(bytes, descriptor);
+}
+size_t DescriptorPastObject(Bytes& bytes) {
+  WriteLE16(bytes, ComposerValueLength(bytes), 0xFFFF);
+  return ComposerDescriptor(bytes);
+}
+size_t OddDescriptorText(Bytes& bytes) {
+  const size_t length = ComposerValueLength(bytes);
+  WriteLE16(bytes, length, ReadLE16(bytes, length) - 1);
+  return ComposerDescriptor(bytes);
+}
+size_t OddDescriptorName(Bytes& bytes) {
+  const size_t descriptor = ComposerDescriptor(bytes);
+  return WriteLE16(bytes, descriptor, ReadLE16(bytes, descriptor) + 1);
+}
+
 // MP4 item atoms.
 size_t ComposerAtom(const Bytes& bytes) { return Find(bytes, "\xA9wrt") - 4; }
 size_t AtomOfSizeZero(Bytes& bytes) { return WriteBE(bytes, ComposerAtom(bytes), 0); }
@@ -240,6 +279,10 @@ const Row kRows[] = {
     {"AIFF ID3v2 chunk past its form", "song.aiff", TagChunkRunsPastForm, {}, "true", kOrdinary},
     {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter, {}, kWavPackCheck},
     {"WavPack APEv2 count beyond the items", "song.wv", CountBeyondItems, {}, kWavPackCheck, kOrdinary},
+    {"WMA odd length in the Content Description", "song.wma", OddAuthorLength},
+    {"WMA descriptor past its object", "song.wma", DescriptorPastObject},
+    {"WMA odd length of a descriptor's text", "song.wma", OddDescriptorText},
+    {"WMA odd length of a descriptor's name", "song.wma", OddDescriptorName},
 };
 
 // The sample with a dozen fields and a cover, written by the library.
@@ -322,6 +365,49 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
     EXPECT_EQ(ProbeTag(stripped, "composer"), "");
     EXPECT_EQ(AudioDigest(stripped), audio);
     RunTool(stripped, "ffmpeg -v error -xerror -i \"$f\" -f null - && " + std::string(row.check));
+  }
+}
+
+// Where the file holds a field's value, in ASCII or UTF-16; the size when it does not.
+size_t PlaceOf(const Bytes& bytes, const std::string& value) {
+  return std::min(Seek(bytes, value), Seek(bytes, UTF16(value)));
+}
+
+// A damaged load shows every field that stands in front of the damage, and none that it would have to guess.
+TEST(Damage, APartialLoadShowsEveryFieldInFrontOfTheDamage) {
+  const Bytes cover = Sample("cover.png");
+  const struct {
+    const char* name;
+    const char* sample;
+    Harm harm;
+  } rows[] = {
+      {"WMA odd length in the Content Description", "song.wma", OddAuthorLength},
+      {"WMA descriptor past its object", "song.wma", DescriptorPastObject},
+      {"WMA odd length of a descriptor's text", "song.wma", OddDescriptorText},
+      {"WMA odd length of a descriptor's name", "song.wma", OddDescriptorName},
+      {"WMA count short of the records", "song.wma", RecordCountShortOfRecords},
+      {"WavPack APEv2 item past the footer", "song.wv", ItemRunsPastFooter},
+  };
+  for (const auto& [name, sample, harm] : rows) {
+    SCOPED_TRACE(name);
+    Bytes damaged = Tagged({name, sample, harm}, cover);
+    const size_t harmed = harm(damaged);
+    const TestFile file(sample, damaged);
+    const Handle tags;
+    ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
+    EXPECT_EQ(Quendra_Loaded(tags, kAuto), QUENDRA_TRUE);
+    int shown = 0;
+    for (const char* field : kFields) {
+      const std::string value = std::string("Value of ") + field, got = tags.Get(field);
+      if (PlaceOf(damaged, value) < harmed || !got.empty()) {
+        EXPECT_EQ(got, value) << field;
+      }
+      shown += got == value;
+    }
+    EXPECT_GT(shown, 0);
+    tags.Set("TITLE", "New title");
+    EXPECT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_ERROR_CORRUPT);
+    EXPECT_TRUE(file.Content() == damaged);
   }
 }
 

@@ -1,7 +1,12 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
+#include "ape/apev2_tag.h"
 #include "model/bridges/numbering.h"
 #include "model/model_support.h"
 #include "mp4/atom_builders.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+#include "streams/guid.h"
+#include "wma/wma_attribute.h"
 
 namespace quendra {
 namespace {
@@ -192,9 +197,10 @@ TEST(APEv2Bridge, WritesEachKeyOnceAndKeepsEveryPicture) {
   // ffprobe shows the first of several values.
   EXPECT_EQ(ProbeTag(song, "artist"), "Old artist");
 
+  // The title that nobody changed keeps its key as it was.
   const auto tags = Load(song);
   EXPECT_EQ(ItemNames(*tags),
-            "ARTIST; TITLE; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
+            "ARTIST; Title; TRACKNUMBER; COVER ART (FRONT); COVER ART (BACK); "
             "COVER ART (FRONT) 2; COVER ART (A BRIGHT COLOURED FISH)");
   EXPECT_EQ(tags->APEv2Tag.FindFrame(u"ARTIST")->Stream,
             Ascii("Old artist") + Bytes(1) + Ascii("Ann") + Bytes(1) + Ascii("Bob"));
@@ -310,6 +316,66 @@ TEST(ID3v1Bridge, BringsTheLyrics3BlockUpToDateWithTheTextsThatItExtends) {
     if (name != u"TITLE") {
       EXPECT_EQ(Listed(*Load(song), u"TITLE"), "TITLE=Old title, the long version of it");
     }
+  }
+}
+
+// An APEv2 item that nobody changed keeps its key, in its case, and its flags; one that changed is written as any
+// other, and an APEv1 tag is converted as a whole.
+TEST(APEv2Bridge, KeepsTheKeyAndFlagsOfItemsThatTheCallerLeftAlone) {
+  const struct {
+    const char* key;
+    uint32_t flags;
+    Bytes value;
+    const char* newValue;  // Null for an item that the caller leaves alone.
+    const char* written;   // The key that a rewrite gives it.
+  } items[] = {
+      {"Artist", 0, Ascii("Old artist"), nullptr, "ARTIST"},
+      {"Mood", 0x10, Ascii("Calm"), nullptr, "MOOD"},
+      {"Data", 2 | 0x20, Hex("00 01 02"), nullptr, "DATA"},
+      {"Album", 0, Ascii("Old album"), "New album", "ALBUM"},
+  };
+  const auto item = [](std::string_view key, uint32_t flags, const Bytes& value) {
+    return ByteWriter().U32LE(value.size()).U32LE(flags).Put(key).U8(0).Put(value).Finish();
+  };
+  for (const uint32_t version : {2000, 1000}) {
+    SCOPED_TRACE(version);
+    ByteWriter body;
+    for (const auto& [key, flags, value, newValue, written] : items) body.Put(item(key, flags, value));
+    const Bytes tag = body.Finish();
+    const auto footer = [&](uint32_t flags) {
+      return ByteWriter()
+          .Put("APETAGEX")
+          .U32LE(version)
+          .U32LE(tag.size() + 32)
+          .U32LE(std::size(items))
+          .U32LE(flags)
+          .U64LE(0)
+          .Finish();
+    };
+    const TestFile song = TestFile::FromSample("song.wv");
+    ASSERT_EQ(RemoveAPEv2FromFile(song.Name()), APEv2Result::Ok);
+    const Bytes audio = song.Content();
+    WriteWholeFile(song.Name(), audio + (version == 2000 ? footer(0xA0000000) : Bytes()) + tag +
+                                    footer(0x80000000 * (version == 2000)));
+
+    Change(song, [&](TTags& tags) {
+      tags.SetTag(u"TITLE", u"New title");
+      for (const auto& [key, flags, value, newValue, written] : items)
+        if (newValue != nullptr) tags.SetTag(Widen(key), Widen(newValue));
+    });
+    const Bytes saved = song.Content();
+    ASSERT_EQ(Slice(saved, 0, audio.size()), audio);
+    for (const auto& [key, flags, value, newValue, written] : items) {
+      SCOPED_TRACE(key);
+      const bool kept = version == 2000 && newValue == nullptr;
+      const Bytes stored =
+          kept ? item(key, flags, value) : item(written, flags & 2, newValue ? Ascii(newValue) : value);
+      EXPECT_FALSE(std::ranges::search(saved, stored).empty());
+    }
+    const std::string shown = MutagenTag(song, "*");
+    EXPECT_NE(shown.find(version == 2000 ? "Artist=Old artist" : "ARTIST=Old artist"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ALBUM=New album"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TITLE=New title"), std::string::npos) << shown;
   }
 }
 
@@ -474,6 +540,128 @@ TEST(WMABridge, LeavesTrackAttributesThatDisagreeUntilTheTrackChanges) {
   EXPECT_EQ(Retitled(song)->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"07/12");
   Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"3"); });
   EXPECT_EQ(ProbeTag(song, "track"), "3/12");
+}
+
+// An ASF object in the Header Extension of a file, as writers that have a Metadata object put it there.
+Bytes WithExtensionObject(Bytes file, const Guid& id, const Bytes& body) {
+  const Bytes object = ByteWriter().Put(id).U64LE(24 + body.size()).Put(body).Finish();
+  const auto grow = [&](size_t at, size_t size) {
+    const uint64_t value = ByteReader::ZeroFilled(ByteView(file).subspan(at, size)).U64LE();
+    const Bytes grown = ByteWriter().U64LE(value + object.size()).Finish();
+    std::copy_n(grown.begin(), size, file.begin() + at);
+  };
+  const auto extension = std::ranges::search(file, ToBytes(MakeGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE3'00C00C205365)));
+  const size_t at = extension.begin() - file.begin();
+  const size_t end = at + ByteReader::ZeroFilled(ByteView(file).subspan(at + 16, 8)).U64LE();
+  file.insert(file.begin() + end, object.begin(), object.end());
+  for (const auto& [field, size] : {std::pair(at + 16, 8), std::pair(at + 42, 4), std::pair(size_t{16}, 8)})
+    grow(field, size);
+  return file;
+}
+
+// A record of the Metadata object, with the numbers that the file gives its types.
+Bytes MetadataRecord(std::u16string_view name, int type, const Bytes& value) {
+  const Bytes stored = ToWMAString(name);
+  return ByteWriter()
+      .U16LE(0)
+      .U16LE(0)
+      .U16LE(stored.size())
+      .U16LE(type)
+      .U32LE(value.size())
+      .Put(stored)
+      .Put(value)
+      .Finish();
+}
+
+// An attribute that nobody changed keeps its object, its record and its bytes; a changed one is written as any other.
+TEST(WMABridge, KeepsTheRecordsOfAttributesThatTheCallerLeftAlone) {
+  const std::vector<Bytes> records = {
+      MetadataRecord(u"WM/Mood", 0, ToWMAString(u"Calm")), MetadataRecord(u"WM/BeatsPerMinute", 5, Hex("78 00")),
+      MetadataRecord(u"Flag", 2, Hex("01 00")), MetadataRecord(u"WM/EncodingTime", 4, Hex("01 02 03 04 05 06 07 08"))};
+  ByteWriter metadata;
+  metadata.U16LE(records.size());
+  for (const Bytes& record : records) metadata.Put(record);
+  const Guid kMetadata = MakeGuid(0xC5F8CBEA, 0x5BAF, 0x4877, 0x8467'AA8C44FA4CCA);
+  const TestFile song("song.wma", WithExtensionObject(Sample("song.wma"), kMetadata, metadata.Finish()));
+  const std::string audio = AudioDigest(song);
+  const auto holds = [&](const Bytes& part) {
+    const Bytes content = song.Content();
+    return !std::ranges::search(content, part).empty();
+  };
+  ASSERT_EQ(MutagenTag(song, "WM/BeatsPerMinute"), "120");
+
+  EXPECT_EQ(Listed(*Retitled(song), u"BPM"), "BPM=120");
+  EXPECT_TRUE(holds(ToBytes(kMetadata)));
+  for (const Bytes& record : records) EXPECT_TRUE(holds(record)) << &record - records.data();
+  EXPECT_EQ(MutagenTag(song, "WM/Mood"), "Calm");
+  EXPECT_EQ(MutagenTag(song, "WM/BeatsPerMinute"), "120");
+  EXPECT_EQ(MutagenTag(song, "Title"), "New title");
+
+  Change(song, [](TTags& tags) { tags.SetTag(u"MOOD", u"Happy"); });
+  EXPECT_FALSE(holds(records[0]));
+  for (size_t index = 1; index < records.size(); ++index) EXPECT_TRUE(holds(records[index])) << index;
+  EXPECT_EQ(MutagenTag(song, "WM/Mood"), "Happy");
+  EXPECT_EQ(AudioDigest(song), audio);
+}
+
+// Both attributes hold the track, or neither changes. One that cannot count from zero stands in "WM/TrackNumber" alone.
+TEST(WMABridge, StoresATrackInBothAttributesOrRefusesIt) {
+  const struct {
+    const char* value;
+    const char* fromZero;  // As mutagen shows them; null for a value that the save refuses.
+    const char* fromOne;
+    const char* reloaded;
+  } cases[] = {
+      {"3", "2", "3", "3"},
+      {"3 / 12", "2", "3/12", "3"},
+      {"3 ", "2", "3", "3"},
+      {" 4/ 9", "3", "4/9", "4"},
+      {"2147483647", "2147483646", "2147483647", "2147483647"},
+      {"0", "", "0", "0"},
+      {"abc", "", "abc", "abc"},
+      {"2147483648", nullptr},
+      {"-1", nullptr},
+  };
+  for (const auto& [value, fromZero, fromOne, reloaded] : cases) {
+    SCOPED_TRACE(value);
+    const TestFile song = TestFile::FromSample("song.wma");
+    Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"5"); });
+    const Bytes before = song.Content();
+    const auto tags = Load(song);
+    tags->SetTag(u"TRACKNUMBER", Widen(value));
+    if (fromZero == nullptr) {
+      // The export turns this into its code for an unexpected failure.
+      EXPECT_THROW(tags->SaveToFile(song.Name(), ttAutomatic), EStreamError);
+      EXPECT_EQ(tags->WMATag.ReadFrameByNameAsText(u"WM/TrackNumber"), u"5");
+      EXPECT_EQ(song.Content(), before);
+      continue;
+    }
+    ASSERT_EQ(tags->SaveToFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), fromZero);
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne);
+    EXPECT_EQ(Listed(*Load(song), u"TRACKNUMBER"), std::string("TRACKNUMBER=") + reloaded);
+  }
+  // A disc is one attribute of text, whose parts are trimmed as well.
+  const TestFile song = TestFile::FromSample("song.wma");
+  Change(song, [](TTags& tags) { tags.SetTag(u"DISCNUMBER", u" 1 / 2"); });
+  EXPECT_EQ(MutagenTag(song, "WM/PartOfSet"), "1/2");
+}
+
+// Most programs write the track counted from 1 alone. A save that leaves it alone adds nothing.
+TEST(WMABridge, AddsNoTrackAttributeWhereTheTrackIsLeftAlone) {
+  for (const char* fromOne : {"3", "3/12"}) {
+    const TestFile song = TestFile::FromSample("song.wma");
+    Prepare(song, ttWMA, [&](TTags& tags) {
+      tags.WMATag.Frames.DeleteIf([](const TWMATagFrame& frame) { return frame.Name.starts_with(u"WM/Track"); });
+      tags.WMATag.SetTextFrameText(u"WM/TrackNumber", Widen(fromOne));
+    });
+    Retitled(song);
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), "") << fromOne;
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne);
+    Change(song, [](TTags& tags) { tags.SetTag(u"TRACKNUMBER", u"4"); });
+    EXPECT_EQ(MutagenTag(song, "WM/Track"), "3") << fromOne;
+    EXPECT_EQ(MutagenTag(song, "WM/TrackNumber"), fromOne == std::string("3") ? "4" : "4/12");
+  }
 }
 
 TEST(WAVBridge, KeepsBroadcastRecordsThatAlsoStandInAnID3v2Chunk) {

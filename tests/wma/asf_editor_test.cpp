@@ -6,6 +6,7 @@
 
 #include "streams/byte_writer.h"
 #include "support/bytes.h"
+#include "wma/asf_properties.h"
 #include "wma/wma_tag.h"
 
 namespace quendra {
@@ -17,7 +18,7 @@ constexpr Guid kExtension = MakeGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE3'00C00C20
 constexpr Guid kPadding = MakeGuid(0x1806D474, 0xCADF, 0x4509, 0xA4BA'9AABCB96AAE8);
 constexpr Guid kUnknown = MakeGuid(1, 2, 3, 4);
 
-enum StoredType { String, Binary, Bool, DWord };
+enum StoredType { String, Binary, Bool, DWord, QWord, Word };
 
 Bytes Object(const Guid& id, const Bytes& body) {
   return ByteWriter().Put(id).U64LE(24 + body.size()).Put(body).Finish();
@@ -92,9 +93,10 @@ TEST(AsfEditor, KeepsWhatItDoesNotOffer) {
   }));
   for (const Bytes& part : rich.foreign) EXPECT_TRUE(Holds(file, part));
   for (const Bytes& part : rich.unusable) EXPECT_TRUE(Holds(file, part));
-  EXPECT_TRUE(Holds(file, Descriptor(u"Flag", Bool, Hex("01 00 00 00"))));
-  EXPECT_TRUE(Holds(file, Descriptor(u"WM/Picture", Binary, Hex("03 02 00 00 00 'm' 00 00 00 00 00 'ok'"))));
-  EXPECT_TRUE(Holds(file, Object(kAsfContentDescription, Bytes(8) + Hex("06 00 'P' 00 'G' 00 00 00"))));
+  // What it offers stays as it stands, where nobody has changed it.
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"Flag", Bool, Hex("01 00"))));
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"WM/Picture", Binary, Hex("03 02 00 00 00 'm' 00 00 00 00 00 'ok'"))));
+  EXPECT_TRUE(Holds(file, Object(kAsfContentDescription, Bytes(8) + Hex("04 00 'P' 00 'G' 00"))));
   // Six objects, and the room of the padding in the extension.
   EXPECT_EQ(Slice(file.Memory(), 24, 6), Hex("06 00 00 00 01 02"));
   EXPECT_EQ(file.Memory().size(), rich.bytes.size());
@@ -110,6 +112,46 @@ TEST(AsfEditor, KeepsWhatItDoesNotOffer) {
   ASSERT_TRUE(Edit(file, &TWMATag::Clear));
   for (const Bytes& part : rich.foreign) EXPECT_TRUE(Holds(file, part));
   for (const Bytes& part : rich.unusable) EXPECT_FALSE(Holds(file, part));
+}
+
+// The records and bytes of the values that a save leaves alone, in every object; a changed value is placed anew.
+TEST(AsfEditor, KeepsTheRecordOfEveryValueThatStaysTheSame) {
+  const Bytes text = Hex("'a' 00 'b' 00 00 00 00 00");
+  const std::vector<Bytes> kept = {
+      Record(0, 0, u"Word", Word, Hex("07 00")),
+      Record(0, 0, u"Long", QWord, Hex("01 02 03 04 05 06 07 08")),
+      Record(0, 0, u"WM/Genre", String, Hex("'R' 00 'o' 00 'c' 00 'k' 00")),
+      Descriptor(u"Twice", String, text),
+      Descriptor(u"Title", String, text),
+      Object(kAsfContentDescription, Hex("04 00 00 00 00 00 00 00 00 00 'a' 00 'b' 00")),
+  };
+  const Bytes before = AsfFile(Extension(Counted(kAsfMetadata, {kept[0], Record(0, 0, u"Flag", Bool, Hex("01 00"))}) +
+                                         Counted(kAsfMetadataLibrary, {kept[1], kept[2]})) +
+                               Counted(kAsfExtendedContentDescription, {kept[3], kept[4]}) + kept[5]);
+  TMemoryStream file(before);
+  ASSERT_TRUE(Edit(file));
+  EXPECT_EQ(file.Memory().size(), before.size());
+  for (const Bytes& part : kept) EXPECT_TRUE(Holds(file, part)) << &part - kept.data();
+
+  ASSERT_TRUE(Edit(file, [](TWMATag& tag) {
+    tag.SetAsInteger(u"Flag", 0, WMT_TYPE_BOOL);
+    tag.AddTextFrame(u"WM/Genre", u"Pop");
+    tag.AddTextFrame(u"Word", u"Another");
+    // The same value, which keeps its two terminators.
+    tag.SetTextFrameText(u"Twice", u"ab");
+  }));
+  for (const Bytes& part : kept) EXPECT_TRUE(Holds(file, part)) << &part - kept.data();
+  EXPECT_TRUE(Holds(file, Descriptor(u"Flag", Bool, Hex("00 00 00 00"))));
+  // Behind their first values, which stand in later objects than the descriptors.
+  EXPECT_TRUE(Holds(file, kept[2] + Record(0, 0, u"WM/Genre", String, ToWMAString(u"Pop"))));
+  EXPECT_TRUE(Holds(file, Record(0, 0, u"Word", String, ToWMAString(u"Another"))));
+  AsfEditor editor;
+  TWMATag tag;
+  ASSERT_TRUE(editor.Open(file, WMAAccess::Read) && tag.LoadFromEditor(editor) == WMAResult::Ok);
+  StringList genres;
+  for (const TWMATagFrame& frame : tag.Frames)
+    if (frame.Name == u"WM/Genre") genres.push_back(frame.GetAsText());
+  EXPECT_EQ(genres, (StringList{u"Rock", u"Pop"}));
 }
 
 TEST(AsfEditor, AddsAnExtensionForTheLibrary) {
@@ -145,8 +187,6 @@ TEST(AsfEditor, DoesNotOpenADamagedHeader) {
       AsfFile(Bytes(24)),
       AsfFile(Bytes(16) + Bytes(8, 0xFF)),
       AsfFile(Extension({}) + Extension({})),
-      AsfFile(Object(kAsfExtendedContentDescription, Hex("02 00") + Descriptor(u"One", Binary, Bytes(1)) + Bytes(3))),
-      AsfFile(Extension(Object(kAsfMetadataLibrary, Hex("01 00") + Bytes(8) + Hex("FF FF FF FF")))),
   };
   for (const Bytes& bytes : cases) {
     TMemoryStream file(bytes);
@@ -179,6 +219,69 @@ TEST(AsfEditor, TellsACountThatLeavesRecordsOut) {
     ASSERT_EQ(tag.LoadFromEditor(editor), WMAResult::Ok);
     EXPECT_EQ((tag.FrameExists(u"One") >= 0) + (tag.FrameExists(u"Two") >= 0), attributes);
     EXPECT_EQ(tag.Report.Why(), damaged ? LoadStop::Damaged : LoadStop::None);
+  }
+}
+
+// The object sizes are sound where a length inside is not, so the other objects are read, and removal works.
+TEST(AsfEditor, ReadsTheRecordsInFrontOfADamagedLengthAndRemovesThemAll) {
+  const Bytes one = Descriptor(u"One", Binary, Bytes(1));
+  const Bytes two = Record(0, 0, u"Two", Binary, Bytes(1));
+  const Bytes oddName = ByteWriter().U16LE(7).Put(ToWMAString(u"Odd")).U16LE(Binary).U16LE(1).U8(0).Finish();
+  const Bytes oddRecordName = ByteWriter().U16LE(0).U16LE(0).U16LE(7).U16LE(Binary).U32LE(1).Finish() + Bytes(9);
+  const Bytes description = Hex("'P' 00 'G' 00 'A' 00 'n' 00 'n' 00 00 00");
+  const struct {
+    const char* name;
+    Bytes objects;
+    std::vector<std::u16string_view> shown;
+  } cases[] = {
+      {"odd length of the description's second text",
+       Object(kAsfContentDescription, Hex("04 00 05 00 00 00 00 00 00 00") + description) +
+           Counted(kAsfExtendedContentDescription, {one}),
+       {u"Title", u"One"}},
+      {"odd length of its first text",
+       Object(kAsfContentDescription, Hex("03 00 06 00 00 00 00 00 00 00") + description),
+       {}},
+      {"a text past the description",
+       Object(kAsfContentDescription, Hex("04 00 40 00 00 00 00 00 00 00") + description),
+       {u"Title"}},
+      {"a descriptor past its object", Object(kAsfExtendedContentDescription, Hex("02 00") + one + Bytes(3)), {u"One"}},
+      {"odd length of a descriptor's name", Counted(kAsfExtendedContentDescription, {one, oddName, one}), {u"One"}},
+      {"odd length of a descriptor's text",
+       Counted(kAsfExtendedContentDescription, {one, Descriptor(u"Odd", String, Ascii("abc")), one}),
+       {u"One"}},
+      {"a value past the library",
+       Extension(Object(kAsfMetadataLibrary, Hex("02 00") + two + Bytes(8) + Hex("FF FF FF FF"))),
+       {u"Two"}},
+      {"odd length of a record's name",
+       Extension(Counted(kAsfMetadata, {two, oddRecordName})) + Counted(kAsfExtendedContentDescription, {one}),
+       {u"One", u"Two"}},
+      {"odd length of a record's text",
+       Extension(Counted(kAsfMetadataLibrary, {two, Record(0, 0, u"Odd", String, Ascii("abc"))})),
+       {u"Two"}},
+  };
+  for (const auto& [name, objects, shown] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream file(AsfFile(objects));
+    {
+      AsfEditor editor;
+      ASSERT_TRUE(editor.Open(file, WMAAccess::Read));
+      EXPECT_TRUE(editor.FoundDamage());
+      TWMATag tag;
+      ASSERT_EQ(tag.LoadFromEditor(editor), WMAResult::Ok);
+      EXPECT_EQ(tag.Report.Why(), LoadStop::Damaged);
+      std::vector<std::u16string_view> stored;
+      for (const TWMATagFrame& frame : tag.Frames)
+        if (!IsComputedAsfAttribute(frame.Name)) stored.push_back(frame.Name);
+      EXPECT_EQ(stored, shown);
+    }
+    ASSERT_TRUE(Edit(file, &TWMATag::Clear));
+    EXPECT_EQ(Slice(file.Memory(), file.Memory().size() - Audio().size()), Audio());
+    // Only the computed attributes are left.
+    TMemoryStream bare(AsfFile({}));
+    AsfEditor editor, bareEditor;
+    ASSERT_TRUE(editor.Open(file, WMAAccess::Read) && bareEditor.Open(bare, WMAAccess::Read));
+    EXPECT_FALSE(editor.FoundDamage());
+    EXPECT_EQ(editor.GetAttributeCount(), bareEditor.GetAttributeCount());
   }
 }
 

@@ -92,7 +92,7 @@ void StoreSeveralValues(const TTags& tags, TAPEv2Tag& codec, const std::function
     const std::vector<int>& named = oldItems[name];
     const auto same = std::ranges::find_if(named, [&](int index) { return codec.Frames[index].GetValues() == values; });
     if (same != named.end()) {
-      rewrite.Take(*same).Name = name;
+      rewrite.Take(*same);
     } else {
       codec.AddFrame(name).SetValues(values);
     }

@@ -101,8 +101,9 @@ void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
+    // An item that keeps its value keeps its name, in the case that it has.
     if (const auto old = oldItems.Take(tag.Name(), tag.Value)) {
-      rewrite.Take(*old).Name = tag.Name();
+      rewrite.Take(*old);
     } else {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }

@@ -1,6 +1,8 @@
 // The WMA bridge. An attribute whose value the caller left alone keeps its bytes and its type.
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "model/bridges/bridges.h"
 #include "model/bridges/groups.h"
@@ -109,8 +111,23 @@ Pictures ReadPictures(const TWMATag& codec) {
   return pictures;
 }
 
-std::u16string ShownTrack(std::u16string_view fromZero) {
-  return ToDecimal(int64_t{ParseInteger(fromZero).value_or(0)} + 1);
+// Nothing for a value that is no count from zero, which shows no track rather than an invented one.
+std::optional<std::u16string> ShownTrack(std::u16string_view fromZero) {
+  const auto number = ParseInteger<int32_t>(fromZero);
+  if (!number || *number < 0 || *number == INT32_MAX) return std::nullopt;
+  return ToDecimal(*number + 1);
+}
+
+// The track that a save stores; nothing for one that the attributes cannot hold. A text that is no number is 0.
+std::optional<int32_t> TrackToStore(std::u16string_view value) {
+  const auto number = FieldNumber<int32_t>(NumberPart(value));
+  return number && *number >= 0 ? number : std::nullopt;
+}
+
+// "3 / 12" as "3/12".
+std::u16string TrimmedNumbering(std::u16string_view value) {
+  std::u16string text(Trim(NumberPart(value)));
+  return HasTotal(value) ? text.append(u"/").append(Trim(TotalPart(value))) : text;
 }
 
 void LoadWMATags(TTags& tags) {
@@ -124,7 +141,7 @@ void LoadWMATags(TTags& tags) {
     if (name.empty()) continue;
     std::u16string value = ShownValue(frame, name);
     if (name == kTracks.number) {
-      if (!std::exchange(hasTrack, true)) merge.Add(name, ShownTrack(value));
+      if (const auto track = ShownTrack(value); track && !std::exchange(hasTrack, true)) merge.Add(name, *track);
     } else if (name == kDiscs.number && HasTotal(value)) {
       merge.Displace(name);
       merge.AddNumberAndTotal(kDiscs, value);
@@ -178,17 +195,23 @@ void StoreText(TWMATag& codec, std::u16string_view attribute, std::u16string tex
   StoreAttribute(codec, attribute, text.empty() ? StringList() : StringList{std::move(text)});
 }
 
-// No load shows the total that stands in the file, so it stays unless the caller has given one.
+// A track that shows what the load showed leaves both attributes as they are: the two need not agree, as some programs
+// count both from 1, and most write only the one that counts from 1. The load shows the total only where the track
+// comes from that one, so otherwise the stored total stays unless the caller has given one. A track 0, or a text that
+// is no number, has no count from zero: it stands in the attribute that counts from 1 alone, and loads from there.
 void StoreTrack(TTags& tags, std::u16string_view track) {
   TWMATag& codec = tags.WMATag;
   const std::u16string old = codec.ReadFrameByNameAsText(kTrackFromOne);
   const std::u16string_view total = tags.GetTag(kTracks.total);
-  // The two need not agree: some programs count both from 1.
-  const TWMATagFrame* shown = codec.FindFrame(kTrackFromZero);
-  if (shown != nullptr && ShownTrack(shown->GetAsText()) == track && total.empty() && !old.empty()) return;
+  const TWMATagFrame* fromZero = codec.FindFrame(kTrackFromZero);
+  const auto counted = fromZero != nullptr ? ShownTrack(fromZero->GetAsText()) : std::nullopt;
+  const bool leftAlone = counted ? *counted == track && total.empty() && !old.empty()
+                                 : !old.empty() && NumberPart(old) == track && TotalPart(old) == total;
+  if (leftAlone) return;
 
-  StoreText(codec, kTrackFromZero, ToDecimal(int64_t{ParseInteger(NumberPart(track)).value_or(1)} - 1));
-  StoreText(codec, kTrackFromOne, WithTotal(track, total.empty() ? TotalPart(old) : total));
+  const int32_t number = TrackToStore(track).value();
+  StoreText(codec, kTrackFromZero, number > 0 ? ToDecimal(number - 1) : u"");
+  StoreText(codec, kTrackFromOne, WithTotal(TrimmedNumbering(track), total.empty() ? TotalPart(old) : total));
 }
 
 void AddPicture(TWMATag& codec, const TCoverArt& picture) {
@@ -212,12 +235,16 @@ StringList AttributeValues(const TagGroup& group) {
 void SaveWMATag(TTags& tags) {
   TWMATag& codec = tags.WMATag;
   const auto attributeOf = [](const TTag& tag) { return std::u16string(TagNameToWMAAttribute(tag.Name())); };
-  for (const TagGroup& group : GroupTags(tags, attributeOf)) {
+  const std::vector<TagGroup> groups = GroupTags(tags, attributeOf);
+  // Before the codec object changes.
+  for (const TagGroup& group : groups)
+    if (kTracks.IsNumber(group.Last().Name()) && !TrackToStore(group.Last().Value)) RefuseNumber();
+  for (const TagGroup& group : groups) {
     const TTag& last = group.Last();
     if (kTracks.IsNumber(last.Name())) {
       StoreTrack(tags, last.Value);
     } else if (kDiscs.IsNumber(last.Name())) {
-      StoreText(codec, group.key, WithTotal(last.Value, tags.GetTag(kDiscs.total)));
+      StoreText(codec, group.key, WithTotal(TrimmedNumbering(last.Value), tags.GetTag(kDiscs.total)));
     } else {
       StoreAttribute(codec, group.key, AttributeValues(group));
     }
