@@ -278,11 +278,11 @@ class FrameStore {
     std::vector<bool> replacedTexts(codec_.FrameCount());
     NameSet replacedIDs;
     for (const TagGroup& group : groups) {
-      if (!group.key.starts_with(u"TXXX")) {
+      if (group.key.starts_with(u"TXXX")) {
+        for (const int index : OldTexts(UserTextDescription(group))) replacedTexts[index] = true;
+      } else if (!group.key.starts_with(u"WXXX")) {
         replacedIDs.insert(group.key);
-        continue;
       }
-      for (const int index : OldTexts(UserTextDescription(group))) replacedTexts[index] = true;
     }
     // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
     const auto isBlankText = [](const TagGroup& group) {
@@ -425,30 +425,37 @@ class FrameStore {
       int given = 0;
       size_t last = 0;
     };
-    // The language bytes and the description.
-    const auto keyOf = [](TLanguageID language, std::u16string_view description) {
-      return std::u16string(language.begin(), language.end()).append(description);
+    // By the hash of the language and description: strings would cost as much as the frames. Pairs of one hash are
+    // told apart by the value that a pair holds already, and the frames of the later pair are not counted.
+    const auto hashOf = [](TLanguageID language, std::u16string_view description) {
+      return std::hash<std::u16string_view>()(description) ^
+             (size_t{language[0]} << 40 | size_t{language[1]} << 48 | size_t{language[2]} << 56);
     };
-    std::unordered_map<std::u16string, Pair> pairs;
+    std::unordered_map<size_t, Pair> pairs;
+    std::map<std::pair<TLanguageID, std::u16string_view>, Pair> others;
     const std::vector<int> oldIndices = OldFramesOf(id);
     shortLanguages_.reset();
     for (const int index : oldIndices) {
       const ID3v2Content content = codec_.GetUnicodeContent(index);
-      ++pairs[keyOf(content.LanguageID, content.Description)].frames;
+      ++pairs[hashOf(content.LanguageID, content.Description)].frames;
     }
     struct Planned {
       const TTag* tag;
       TLanguageID language;
     };
     std::vector<Planned> planned;
+    planned.reserve(group.tags.size());
     for (const TTag* tag : group.tags) {
       const TLanguageID language = LanguageOf(*tag, oldIndices);
-      Pair& pair = pairs[keyOf(language, tag->Description())];
-      if (pair.given++ < std::max(pair.frames, 1)) {
-        pair.last = planned.size();
+      Pair* pair = &pairs[hashOf(language, tag->Description())];
+      if (pair->given > 0 &&
+          (planned[pair->last].language != language || planned[pair->last].tag->Description() != tag->Description()))
+        pair = &others[{language, tag->Description()}];
+      if (pair->given++ < std::max(pair->frames, 1)) {
+        pair->last = planned.size();
         planned.push_back({tag, language});
       } else {
-        planned[pair.last].tag = tag;
+        planned[pair->last].tag = tag;
       }
     }
     for (const auto& [tag, language] : planned)
