@@ -1,9 +1,11 @@
 // The ID3v2 bridge.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -248,6 +250,53 @@ class OldFrames {
   size_t next_ = 0;
 };
 
+void AddPicture(TID3v2Tag& codec, const TCoverArt& picture) {
+  codec.SetUnicodeCoverPictureFromStream(codec.AddFrame("APIC"), picture.Description, picture.Stream, picture.MIMEType,
+                                         static_cast<int32_t>(picture.CoverType));
+}
+
+bool ShowsPicture(const TID3v2Tag& codec, int index, const TCoverArt& picture) {
+  if (picture.Opaque || !IsReadable(codec.Frames[index])) return false;
+  const auto view = codec.GetCoverPictureInfoPointer(index);
+  if (!view || !std::ranges::equal(view->Data, picture.Stream)) return false;
+  const auto stored = codec.GetUnicodeCoverPictureInfo(index);
+  return stored && stored->Description == picture.Description && stored->MIMEType == picture.MIMEType &&
+         static_cast<uint32_t>(stored->CoverType) == picture.CoverType;
+}
+
+// Writes the pictures anew behind the other frames, where the old APIC frames that show, in turn, the first pictures of
+// the list stand in for their copies: a save that leaves the pictures alone then leaves their bytes alone.
+class PictureFrames {
+ public:
+  PictureFrames(TID3v2Tag& codec, ItemRewrite<TID3v2Frame>& rewrite) : codec_(codec), rewrite_(rewrite) {}
+
+  void DeleteAll() { replacing_ = true; }
+  void Add(const TCoverArt& picture) {
+    if (replacing_ && inTurn_) {
+      while (turn_ < rewrite_.OldCount() && codec_.Frames[turn_].ID != "APIC") ++turn_;
+      if (turn_ < rewrite_.OldCount() && ShowsPicture(codec_, turn_, picture)) {
+        rewrite_.Take(turn_++);
+        return;
+      }
+    }
+    inTurn_ = false;
+    AddPicture(codec_, picture);
+  }
+  void Restore(const std::any& item) {
+    inTurn_ = false;
+    RestoreFrame(codec_, item);
+  }
+  // Those that no picture took.
+  bool ReplacesOldPictures() const { return replacing_; }
+
+ private:
+  TID3v2Tag& codec_;
+  ItemRewrite<TID3v2Frame>& rewrite_;
+  bool replacing_ = false;
+  bool inTurn_ = true;
+  int turn_ = 0;
+};
+
 // Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
 class FrameStore {
  public:
@@ -268,7 +317,8 @@ class FrameStore {
     std::ranges::sort(oldFrames_);
   }
 
-  void StoreAll() {
+  // The pictures go behind the frames of the tags.
+  void StoreAll(const std::function<void(PictureFrames&)>& storePictures) {
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
     const std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
     // Before any frame has changed.
@@ -291,7 +341,10 @@ class FrameStore {
     for (const bool blank : {true, false})
       for (const TagGroup& group : groups)
         if (isBlankText(group) == blank) Store(TFrameID(group.key), group);
+    PictureFrames pictures(codec_, rewrite_);
+    storePictures(pictures);
     rewrite_.Finish([&](const TID3v2Frame& frame, int index) {
+      if (frame.ID == "APIC") return pictures.ReplacesOldPictures();
       if (!IsReadable(frame) || frame.ID == "WXXX") return false;
       return frame.ID == "TXXX" ? replacedTexts[index] : replacedIDs.contains(frame.ID.ToText());
     });
@@ -508,19 +561,15 @@ class FrameStore {
   std::optional<std::unordered_map<std::u16string, TLanguageID>> shortLanguages_;
 };
 
-void AddPicture(TID3v2Tag& codec, const TCoverArt& picture) {
-  codec.SetUnicodeCoverPictureFromStream(codec.AddFrame("APIC"), picture.Description, picture.Stream, picture.MIMEType,
-                                         static_cast<int32_t>(picture.CoverType));
-}
-
 void SaveID3v2Tag(TTags& tags) {
   TID3v2Tag& codec = tags.ID3v2Tag;
-  FrameStore(tags).StoreAll();
-  StorePictures(tags, ttID3v2,
-                {.read = [&] { return ReadPictures(codec); },
-                 .deleteAll = [&] { codec.DeleteAllCoverArts(); },
-                 .add = [&](const TCoverArt& picture) { AddPicture(codec, picture); },
-                 .restore = [&](const std::any& item) { RestoreFrame(codec, item); }});
+  FrameStore(tags).StoreAll([&](PictureFrames& pictures) {
+    StorePictures(tags, ttID3v2,
+                  {.read = [&] { return ReadPictures(codec); },
+                   .deleteAll = [&] { pictures.DeleteAll(); },
+                   .add = [&](const TCoverArt& picture) { pictures.Add(picture); },
+                   .restore = [&](const std::any& item) { pictures.Restore(item); }});
+  });
 }
 
 // Deleting.
