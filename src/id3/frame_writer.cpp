@@ -1,6 +1,7 @@
 #include "id3/frame_writer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quendra {
 namespace {
@@ -14,6 +15,23 @@ TID3v2Frame WithUnsynchronisationToggled(TID3v2Frame frame) {
     frame.ApplyUnsynchronisation();
   }
   return frame;
+}
+
+// A plain body that still holds what its compressed form held is written in that form, as it was found or made.
+std::optional<TID3v2Frame> AsDeflated(const TID3v2Frame& frame) {
+  const Bytes* deflated = frame.DeflatedBody();
+  if (deflated == nullptr) return std::nullopt;
+  TID3v2Frame stored(frame.Parent, frame.ID);
+  stored.Stream = *deflated;
+  stored.Flags = frame.Flags;
+  stored.TagAlterPreservation = frame.TagAlterPreservation;
+  stored.FileAlterPreservation = frame.FileAlterPreservation;
+  stored.ReadOnly = frame.ReadOnly;
+  stored.GroupingIdentity = frame.GroupingIdentity;
+  stored.GroupIdentifier = frame.GroupIdentifier;
+  stored.Compressed = stored.DataLengthIndicator = true;
+  stored.DataLengthIndicatorValue = frame.Deflated->plainSize;
+  return stored;
 }
 
 // The size of the body with every coding undone. Where that can be seen, a stored value is not relied on.
@@ -48,6 +66,7 @@ Bytes ID3v2FrameWriter::FlagFields(const TID3v2Frame& frame) const {
 }
 
 int64_t ID3v2FrameWriter::ContentSize(const TID3v2Frame& frame) const {
+  if (const auto stored = AsDeflated(frame)) return ContentSize(*stored);
   if (ContradictsHeader(frame)) return ContentSize(WithUnsynchronisationToggled(frame));
   return std::ssize(FlagFields(frame)) + std::ssize(frame.Stream);
 }
@@ -58,6 +77,11 @@ int64_t ID3v2FrameWriter::WrittenSize(const TID3v2Frame& frame) const {
 
 void ID3v2FrameWriter::Write(TID3v2Frame& frame, ByteWriter& out) const {
   if (!Writes(frame)) return;
+  if (auto stored = AsDeflated(frame)) {
+    Write(*stored, out);
+    frame.Flags = stored->Flags;
+    return;
+  }
   if (ContradictsHeader(frame)) {
     TID3v2Frame recoded = WithUnsynchronisationToggled(frame);
     Write(recoded, out);

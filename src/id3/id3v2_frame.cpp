@@ -61,6 +61,7 @@ void TID3v2Frame::SetBody(Bytes body) {
   EncryptionMethod = 0;
   DataLengthIndicatorValue = 0;
   SkippedPicture.reset();
+  Deflated.reset();
 }
 
 int TID3v2Frame::Index() const { return Parent != nullptr ? Parent->Frames.IndexOf(*this) : -1; }
@@ -104,9 +105,24 @@ bool TID3v2Frame::DeCompress() {
 bool TID3v2Frame::DeCompress(ID3v2Inflater& inflater) {
   auto plain = inflater.Inflate(Stream);
   if (!plain) return false;
-  Stream = std::move(*plain);
+  Deflated = {{}, static_cast<uint32_t>(plain->size()), CalculateStreamCRC32(*plain)};
+  Deflated->bytes = std::exchange(Stream, std::move(*plain));
   Compressed = DataLengthIndicator = false;
   return true;
+}
+
+bool TID3v2Frame::DeflateForSaving() {
+  if (Stream.empty() || Compressed || Encrypted || Unsynchronised) return false;
+  auto compressed = DeflateID3v2Body(Stream);
+  if (!compressed) return false;
+  Deflated = {std::move(*compressed), static_cast<uint32_t>(Stream.size()), CalculateStreamCRC32(Stream)};
+  return true;
+}
+
+const Bytes* TID3v2Frame::DeflatedBody() const {
+  // A body may be changed in place, past SetBody; its size and checksum tell.
+  if (!Deflated || Compressed || Encrypted || Unsynchronised || Stream.size() != Deflated->plainSize) return nullptr;
+  return CalculateStreamCRC32(Stream) == Deflated->plainChecksum ? &Deflated->bytes : nullptr;
 }
 
 }  // namespace quendra

@@ -22,6 +22,13 @@ struct ID3v2SkippedPicture {
   std::vector<uint32_t> checksums;
 };
 
+// The compressed form of a plain body, which a save writes in its place while the body is still the one it holds.
+struct ID3v2DeflatedBody {
+  Bytes bytes;
+  uint32_t plainSize = 0;
+  uint32_t plainChecksum = 0;
+};
+
 class TID3v2Frame {
  public:
   explicit TID3v2Frame(TID3v2Tag* parent, TFrameID id = {}) : ID(id), Parent(parent) {}
@@ -51,6 +58,10 @@ class TID3v2Frame {
   bool Compress();
   bool DeCompress();
   bool DeCompress(ID3v2Inflater& inflater);
+  // Gives a plain body a compressed form for saving, and leaves the body as it is; false when it cannot be had.
+  bool DeflateForSaving();
+  // The compressed form that the load found or DeflateForSaving made; null once the body is another.
+  const Bytes* DeflatedBody() const;
 
   TFrameID ID;
   TID3v2Tag* Parent;
@@ -74,6 +85,7 @@ class TID3v2Frame {
   uint32_t DataLengthIndicatorValue = 0;
   mutable bool AlreadyParsed = false;
   std::optional<ID3v2SkippedPicture> SkippedPicture;
+  std::optional<ID3v2DeflatedBody> Deflated;
 
  private:
   bool wasUnsynchronised_ = false;

@@ -45,6 +45,7 @@ std::set<uint32_t> PictureChecksums(const std::vector<TID3v2Frame*>& frames) {
 }  // namespace
 
 ID3v2OutgoingFrames::ID3v2OutgoingFrames(TID3v2Tag& tag) : writer_(tag.MajorVersion, tag.Unsynchronised) {
+  frames_.reserve(tag.Frames.Count());
   for (TID3v2Frame& frame : tag.Frames) frames_.push_back(&frame);
   targetTag_.ParseAudioAttributes = false;
   targetTag_.BeginningSearchLength = tag.BeginningSearchLength;

@@ -1,6 +1,7 @@
 #include "streams/splice.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "streams/memory_stream.h"
 
@@ -129,7 +130,21 @@ void Splice::ApplyInPlace(TStream& stream) const {
   for (const Range& range : InPlaceRanges(oldSize)) {
     TMemoryStream now;
     RenderRange(range.edits, range.Offset(), range.end, stream, now);
-    writes.push_back({range.Offset(), stream.BytesAt(range.Offset(), range.end - range.Offset()), now.Memory()});
+    Write write{range.Offset(), stream.BytesAt(range.Offset(), range.end - range.Offset()), now.Memory()};
+    // Only from the first byte that changes to the last; a range that grows changes up to its end.
+    const size_t same = std::ranges::mismatch(write.old, write.now).in1 - write.old.begin();
+    if (same == write.old.size() && same == write.now.size()) continue;
+    if (write.old.size() == write.now.size()) {
+      const size_t sameEnd =
+          std::ranges::mismatch(write.old | std::views::reverse, write.now | std::views::reverse).in1 -
+          write.old.rbegin();
+      write.old.resize(write.old.size() - sameEnd);
+      write.now.resize(write.now.size() - sameEnd);
+    }
+    write.offset += static_cast<int64_t>(same);
+    write.old.erase(write.old.begin(), write.old.begin() + same);
+    write.now.erase(write.now.begin(), write.now.begin() + same);
+    writes.push_back(std::move(write));
   }
   int64_t newSize = oldSize;
   for (const Write& write : writes) newSize += std::ssize(write.now) - std::ssize(write.old);

@@ -41,9 +41,10 @@ class Splice {
   // Writes the complete new content at the position of `out`.
   void Render(TStream& source, TStream& out) const;
   // Changes the stream itself: each range that changes is prepared in memory and written in one positioned write, from
-  // the end of the stream towards its start, so that the range that extends the stream comes first and a size or
-  // pointer in front of what it describes comes after it. Unchanged bytes are written only where they move or join
-  // two changes across a small gap. When that raises, the old bytes and length are back.
+  // its first changed byte to its last, from the end of the stream towards its start, so that the range that extends
+  // the stream comes first and a size or pointer in front of what it describes comes after it. Unchanged bytes are
+  // written only where they move or lie between two changes of one range. When that raises, the old bytes and length
+  // are back.
   void ApplyInPlace(TStream& stream) const;
 
  private:

@@ -175,8 +175,12 @@ TEST(ID3v2Frame, KeepsFlagsThatAreTrueOfItsBody) {
   Load(tag, version3);
   copy.Assign(tag);
   EXPECT_EQ(Saved(copy), version3);
+  // Inflated and left alone, the frame keeps its stored bytes; written plain, it says so.
   tag.DeCompressAllFrames();
-  EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TIT2", Hex("07 00 'abc'"), 0x0020)));
+  EXPECT_EQ(tag.Frames[0].Stream, Hex("00 'abc'"));
+  EXPECT_EQ(Saved(tag), version3);
+  tag.Frames[0].Stream.back() = 'd';
+  EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("TIT2", Hex("07 00 'abd'"), 0x0020)));
   copy.SetText(0, u"x");
   EXPECT_EQ(Saved(copy), Tag(3, 0, Frame3("TIT2", Hex("07 00 'x' 00"), 0x0020)));
 

@@ -1,5 +1,7 @@
 // What a load shows of each format's fields, what a save keeps of them, and what a deletion reaches.
 #include "ape/apev2_tag.h"
+#include "id3/builders.h"
+#include "id3/frame_transforms.h"
 #include "model/bridges/numbering.h"
 #include "model/model_support.h"
 #include "mp4/atom_builders.h"
@@ -396,6 +398,56 @@ TEST(ID3v2Bridge, KeepsTheBytesOfACounterThatShowsTheSameCount) {
             [&](TTags& tags) { tags.ID3v2Tag.Frames[tags.ID3v2Tag.AddFrame("PCNT")].SetBody(Hex(body)); });
     EXPECT_EQ(Retitled(song)->ID3v2Tag.GetBytes("PCNT"), Hex(body)) << body;
   }
+}
+
+Bytes CompressedFrame3(FourCC id, const Bytes& body) {
+  return Frame3(id, ByteWriter().U32BE(body.size()).Put(DeflateID3v2Body(body).value()).Finish(), 0x0080);
+}
+
+// Frames that other programs write, as a reader that we did not write sees them after a retitle. Those that the
+// retitle leaves alone keep their bytes.
+TEST(ID3v2Bridge, KeepsTheFramesThatASaveLeavesAlone) {
+  const Bytes comment = CompressedFrame3("COMM", Hex("00 'eng' 00") + Ascii(std::string(2000, 'c')));
+  const Bytes priv = CompressedFrame3("PRIV", Hex("'owner' 00") + Bytes(50'000, 7));
+  const Bytes genres = Frame3("TCON", Hex("00 '(52)(53)'"));
+  const Bytes counter = Frame3("PCNT", Hex("00 00 00 00 00 01 02"));
+  const Bytes latin = Frame3("TXXX", Hex("00 'Mood' 00 'calm'"));
+  const struct {
+    Bytes frames;
+    const char* key;
+    std::string shown;
+    Bytes kept;
+  } cases[] = {
+      {comment, "COMM::eng", std::string(2000, 'c'), comment},
+      {priv, "TIT2", "New title", priv},
+      {Frame3("COMM", Hex("00 'eng' 00 'a'")) + Frame3("COMM", Hex("00 'eng' 00 'b'")) +
+           Frame3("COMM", Hex("01 'eng' FFFE 0000 FFFE 'c' 00")),
+       "COMM::eng",
+       std::string("a\0b\0c", 5),
+       {}},
+      {genres, "TCON", std::string("Electronic\0Pop-Folk", 19), genres},
+      {counter, "PCNT", "258", counter},
+      {latin, "TXXX:Mood", "calm", latin},
+  };
+  for (const auto& [frames, key, shown, kept] : cases) {
+    SCOPED_TRACE(key);
+    const TestFile song("song.mp3", Tag(3, 0, Frame3("TIT2", Hex("00 'Old'")) + frames) + Sample("song.mp3"));
+    Retitled(song);
+    EXPECT_EQ(MutagenTag(song, "TIT2"), "New title");
+    const std::string all = MutagenTag(song, key);
+    EXPECT_NE(all.find(shown), std::string::npos) << all;
+    EXPECT_NE(AsChars(song.Content()).find(AsChars(kept)), std::string_view::npos);
+  }
+}
+
+TEST(ID3v2Bridge, CompressesAChangedFrameAgain) {
+  const TestFile song("song.mp3", Tag(3, 0, CompressedFrame3("TIT2", Hex("00 'Old'"))) + Sample("song.mp3"));
+  Retitled(song);
+  EXPECT_EQ(MutagenTag(song, "TIT2"), "New title");
+  const Bytes file = song.Content();
+  const size_t frame = AsChars(file).find("TIT2");
+  ASSERT_NE(frame, std::string_view::npos);
+  EXPECT_EQ(file[frame + 9] & 0x80, 0x80) << "The frame's compression flag.";
 }
 
 TEST(OggBridge, KeepsTextThatIsNotUTF8) {

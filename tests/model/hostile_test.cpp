@@ -115,6 +115,25 @@ TEST(Hostile, ManyPicturesCostAboutTheSameInEverySave) {
   EXPECT_LT(timeOfSave(ttID3v2), limit) << "Each picture is looked for among those that are there.";
 }
 
+TEST(Hostile, FramesThatShareADescriptionCostInProportionToTheirNumber) {
+  const auto timeOfSave = [](int count) {
+    ByteWriter frames;
+    for (int number = 0; number < count; ++number)
+      frames.Put(Frame3("TXXX", Hex("00 'd' 00") + Ascii(std::to_string(number))));
+    TTags tags;
+    LoadBytes(tags, Tag(3, 0, frames.Finish()));
+    EXPECT_EQ(tags.Count(), count);
+    tags.SetTag(u"TITLE", u"New title");
+    TMemoryStream file;
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(tags.SaveToStream(file, false, ttID3v2), Result::Ok);
+    return std::clock() - start;
+  };
+  // Sixteen times the frames, and at most about sixteen times the time.
+  const std::clock_t small = timeOfSave(6'000);
+  EXPECT_LT(timeOfSave(96'000), 40 * small + CLOCKS_PER_SEC / 4);
+}
+
 #ifdef QUENDRA_CAN_LIMIT_MEMORY
 // A tag of far more tiny fields than a load takes, in a real file.
 struct TinyFields {
@@ -217,6 +236,17 @@ TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
   const Bytes pictures = Repeated(Frame3("APIC", Hex("00 00 03 00 FFD8")), 99'990);
   const Bytes userTexts = numbered(
       96'000, [](const std::string& number) { return Frame3("TXXX", Bytes{0} + Ascii("d" + number) + Hex("00 'v'")); });
+  const Bytes urls = numbered(
+      96'000, [](const std::string& number) { return Frame3("WXXX", Bytes{0} + Ascii("d" + number) + Hex("00 'u'")); });
+  const Bytes comments = numbered(96'000, [](const std::string& number) {
+    return Frame3("COMM", Hex("00 'eng'") + Ascii("d" + number) + Hex("00 'v'"));
+  });
+  // One description, in tags of two sizes.
+  const auto shared = [&](int count) {
+    return numbered(count, [](const std::string& number) { return Frame3("TXXX", Hex("00 'd' 00") + Ascii(number)); });
+  };
+  const Bytes sharedSmall = shared(6'000);
+  const Bytes sharedLarge = shared(96'000);
   const Bytes items = numbered(96'000, [](const std::string& number) {
     return ByteWriter().U32LE(1).U32LE(0).Put("K" + number).U8(0).Put("b").Finish();
   });
@@ -239,6 +269,10 @@ TEST(Hostile, TinyFieldsUnderTheLimitCostNoMoreToSaveThanToLoad) {
       {{"covers.m4a", movie}, std::ssize(covers), 99'990},
       {{"pictures.mp3", Tag(3, 0, pictures) + Sample("song.mp3")}, std::ssize(pictures), 99'990},
       {{"texts.mp3", Tag(3, 0, userTexts) + Sample("song.mp3")}, std::ssize(userTexts), 96'000},
+      {{"urls.mp3", Tag(3, 0, urls) + Sample("song.mp3")}, std::ssize(urls), 96'000},
+      {{"comments.mp3", Tag(3, 0, comments) + Sample("song.mp3")}, std::ssize(comments), 96'000},
+      {{"shared6k.mp3", Tag(3, 0, sharedSmall) + Sample("song.mp3")}, std::ssize(sharedSmall), 6'000},
+      {{"shared96k.mp3", Tag(3, 0, sharedLarge) + Sample("song.mp3")}, std::ssize(sharedLarge), 96'000},
       {{"items.wv", Sample("song.wv") + apev2(0xA0000000).Put(items).Finish() + apev2(0x80000000).Finish()},
        std::ssize(items) + 64,
        96'000},

@@ -242,6 +242,34 @@ TEST(AutomaticSave, CanKeepTheFilesDate) {
   EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F"), "2001-02-03");
 }
 
+// Keeps the offset and the size of each write.
+class WriteLog : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+  void WriteAt(int64_t offset, ByteView bytes) override {
+    writes.emplace_back(offset, std::ssize(bytes));
+    TMemoryStream::WriteAt(offset, bytes);
+  }
+
+  std::vector<std::pair<int64_t, int64_t>> writes;
+};
+
+TEST(AutomaticSave, WritesOnlyTheBytesThatChange) {
+  const auto title = [](char last) {
+    return Frame3("TIT2", Hex("01 FFFE 'T'00 'i'00 't'00 'l'00 'e'00 ' '00") + Bytes{uint8_t(last), 0, 0, 0});
+  };
+  const Bytes picture = Frame3("APIC", Hex("00 'image/jpeg' 00 03 00 FFD8") + Noise(145'000));
+  const Bytes tag = Tag(3, 0, title('A') + picture + Bytes(1000));
+  WriteLog file(tag + PlainMP3());
+  TTags tags;
+  ASSERT_EQ(tags.LoadFromStream(file, true), Result::Ok);
+  tags.SetTag(u"TITLE", u"Title B");
+  ASSERT_EQ(tags.SaveToStream(file, false, ttAutomatic), Result::Ok);
+  EXPECT_TRUE(file.Memory() == Tag(3, 0, title('B') + picture + Bytes(1000)) + PlainMP3());
+  ASSERT_EQ(file.writes.size(), 1);
+  EXPECT_LE(file.writes[0].second, 512);
+}
+
 TEST(SaveOfOneFormat, PutsNoID3v2TagInFrontOfMP4) {
   const TestFile song = TestFile::FromSample("song.m4a");
   EXPECT_EQ(Load(song)->SaveToFile(song.Name(), ttID3v2), Result::WrongFormat);

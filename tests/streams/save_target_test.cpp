@@ -70,6 +70,26 @@ TEST(Splice, WritesInPlaceOnlyWhatChangesFromTheEndTowardsTheStart) {
       {Splice().Replace(kFar, 10, Noise(20)).Overwrite(kFar + 50, Ascii("x")).AudioEndsAt(kFar), {{kFar, 110}}},
   };
   const Bytes old = Noise(kFar + 100);
+  // A whole tag written back with a few bytes changed, or none; and a range that grows, of which the start stays.
+  Bytes tag = Slice(old, 0, kNear);
+  tag[500] ^= 1;
+  tag[510] ^= 1;
+  const Bytes grown = Slice(old, kFar, 5) + Noise(20);
+  const std::pair<Splice, std::vector<std::pair<int64_t, int64_t>>> fewBytes[] = {
+      {Splice().Overwrite(0, tag), {{500, 11}}},
+      {Splice().Overwrite(0, Slice(old, 0, kNear)).Overwrite(kFar, Ascii("tail")), {{kFar, 4}}},
+      {Splice().Replace(kFar, 10, grown).Overwrite(0, Slice(tag, 0, 1000)).AudioEndsAt(kFar),
+       {{kFar + 5, 110}, {500, 11}}},
+  };
+  for (const auto& [splice, writes] : fewBytes) {
+    WriteLog stream(old);
+    splice.ApplyInPlace(stream);
+    EXPECT_EQ(stream.writes, writes);
+    TMemoryStream expected;
+    TMemoryStream source(old);
+    splice.Render(source, expected);
+    EXPECT_EQ(stream.Memory(), expected.Memory());
+  }
   for (const auto& [splice, writes] : cases) {
     ASSERT_FALSE(splice.NeedsCopy(std::ssize(old)));
     TMemoryStream expected;

@@ -61,7 +61,10 @@ void DeleteShowingOrFirst(ItemList<Item>& items, Belongs belongs, Shows shows) {
 template <class Item>
 class ItemRewrite {
  public:
-  explicit ItemRewrite(ItemList<Item>& items) : items_(items), taken_(items.Count(), false) {}
+  explicit ItemRewrite(ItemList<Item>& items) : items_(items), taken_(items.Count(), false) {
+    // Every old item may be taken, and a vector that grew would hold its moves twice for a moment.
+    moves_.reserve(items.Count());
+  }
 
   int OldCount() const { return std::ssize(taken_); }
   // Takes an old item once, to stand where the next item that is added would.
@@ -75,6 +78,7 @@ class ItemRewrite {
   template <class Predicate>
   void Finish(Predicate replaced) {
     std::vector<int> order;
+    order.reserve(items_.Count());
     for (int index = 0; index < OldCount(); ++index)
       if (!taken_[index] && !replaced(items_[index], index)) order.push_back(index);
     auto move = moves_.begin();

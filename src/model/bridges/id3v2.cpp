@@ -1,8 +1,12 @@
 // The ID3v2 bridge.
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -215,18 +219,106 @@ uint64_t CounterOf(std::u16string_view value) {
   return *counter;
 }
 
+// What a load makes of a frame. A save that would write a frame showing the same keeps the old one as it is.
+StringList Shown(const TID3v2Tag& codec, int index) {
+  const TFrameID id = codec.Frames[index].ID;
+  if (id == "TXXX") {
+    ID3v2DescribedValues frame = codec.GetUnicodeUserDefinedTextInformationValues(index);
+    StringList shown = {std::move(frame.Description)};
+    std::ranges::copy_if(frame.Values, std::back_inserter(shown),
+                         [](const auto& value) { return !Trim(value).empty(); });
+    return shown;
+  }
+  if (id == "WXXX") {
+    ID3v2DescribedText frame = codec.GetUnicodeUserDefinedURLLink(index);
+    return {std::move(frame.Description), std::move(frame.Text)};
+  }
+  if (id == "PCNT") return {ToDecimal(codec.GetPlayCount(index))};
+  if (GetID3v2FrameType(id) != id3v2fkContent) return ShownValues(codec, index);
+  ID3v2Content content = codec.GetUnicodeContent(index);
+  return {std::move(content.Text), LanguageIDToString(content.LanguageID), std::move(content.Description)};
+}
+
+// The old frames that the new ones of one key replace, first first, each given once.
+class OldFrames {
+ public:
+  explicit OldFrames(std::vector<int> indices = {}) : indices_(std::move(indices)) {}
+  std::optional<int> Next() { return next_ < indices_.size() ? std::optional(indices_[next_++]) : std::nullopt; }
+
+ private:
+  std::vector<int> indices_;
+  size_t next_ = 0;
+};
+
+void AddPicture(TID3v2Tag& codec, const TCoverArt& picture) {
+  codec.SetUnicodeCoverPictureFromStream(codec.AddFrame("APIC"), picture.Description, picture.Stream, picture.MIMEType,
+                                         static_cast<int32_t>(picture.CoverType));
+}
+
+bool ShowsPicture(const TID3v2Tag& codec, int index, const TCoverArt& picture) {
+  if (picture.Opaque || !IsReadable(codec.Frames[index])) return false;
+  const auto view = codec.GetCoverPictureInfoPointer(index);
+  if (!view || !std::ranges::equal(view->Data, picture.Stream)) return false;
+  const auto stored = codec.GetUnicodeCoverPictureInfo(index);
+  return stored && stored->Description == picture.Description && stored->MIMEType == picture.MIMEType &&
+         static_cast<uint32_t>(stored->CoverType) == picture.CoverType;
+}
+
+// Writes the pictures anew behind the other frames, where the old APIC frames that show, in turn, the first pictures of
+// the list stand in for their copies: a save that leaves the pictures alone then leaves their bytes alone.
+class PictureFrames {
+ public:
+  PictureFrames(TID3v2Tag& codec, ItemRewrite<TID3v2Frame>& rewrite) : codec_(codec), rewrite_(rewrite) {}
+
+  void DeleteAll() { replacing_ = true; }
+  void Add(const TCoverArt& picture) {
+    if (replacing_ && inTurn_) {
+      while (turn_ < rewrite_.OldCount() && codec_.Frames[turn_].ID != "APIC") ++turn_;
+      if (turn_ < rewrite_.OldCount() && ShowsPicture(codec_, turn_, picture)) {
+        rewrite_.Take(turn_++);
+        return;
+      }
+    }
+    inTurn_ = false;
+    AddPicture(codec_, picture);
+  }
+  void Restore(const std::any& item) {
+    inTurn_ = false;
+    RestoreFrame(codec_, item);
+  }
+  // Those that no picture took.
+  bool ReplacesOldPictures() const { return replacing_; }
+
+ private:
+  TID3v2Tag& codec_;
+  ItemRewrite<TID3v2Frame>& rewrite_;
+  bool replacing_ = false;
+  bool inTurn_ = true;
+  int turn_ = 0;
+};
+
 // Writes the unified tags as new frames at the end of the list, and then deletes the frames that they replace.
 class FrameStore {
  public:
   explicit FrameStore(TTags& tags) : tags_(tags), codec_(tags.ID3v2Tag), rewrite_(codec_.Frames) {
-    ForEachFrame(codec_, "TXXX", [&](int index) {
-      oldTexts_.push_back({NameHash()(DescriptionOf(codec_.Frames[index])), index});
-    });
+    for (int index = 0; index < codec_.FrameCount(); ++index) {
+      const TID3v2Frame& frame = codec_.Frames[index];
+      if (!IsReadable(frame)) continue;
+      if (frame.ID == "TXXX") {
+        oldTexts_.push_back({NameHash()(DescriptionOf(frame)), index});
+      } else if (frame.ID == "WXXX") {
+        oldURLs_.push_back({ExactHash(DescriptionOf(frame)), index});
+      } else {
+        oldFrames_.push_back({frame.ID.bytes, index});
+      }
+    }
     std::ranges::sort(oldTexts_);
-    ForEachFrame(codec_, "WXXX", [&](int index) { oldURLs_[DescriptionOf(codec_.Frames[index])].push_back(index); });
+    std::ranges::sort(oldURLs_);
+    std::ranges::sort(oldFrames_);
   }
 
-  void StoreAll() {
+  // The pictures go behind the frames of the tags.
+  void StoreAll(const std::function<void(PictureFrames&)>& storePictures) {
     const auto keyOf = [this](const TTag& tag) { return KeyOf(tag); };
     const std::vector<TagGroup> groups = GroupTags(tags_, keyOf, GroupOrder::ByLastTag);
     // Before any frame has changed.
@@ -236,12 +328,11 @@ class FrameStore {
     std::vector<bool> replacedTexts(codec_.FrameCount());
     NameSet replacedIDs;
     for (const TagGroup& group : groups) {
-      if (!group.key.starts_with(u"TXXX")) {
+      if (group.key.starts_with(u"TXXX")) {
+        for (const int index : OldTexts(UserTextDescription(group))) replacedTexts[index] = true;
+      } else if (!group.key.starts_with(u"WXXX")) {
         replacedIDs.insert(group.key);
-        continue;
       }
-      const std::u16string_view description = std::u16string_view(group.key).substr(4);
-      for (const int index : OldTexts(description)) replacedTexts[index] = true;
     }
     // No load lists a blank TXXX frame, so the next save would find it in front of all the frames that it writes.
     const auto isBlankText = [](const TagGroup& group) {
@@ -250,7 +341,10 @@ class FrameStore {
     for (const bool blank : {true, false})
       for (const TagGroup& group : groups)
         if (isBlankText(group) == blank) Store(TFrameID(group.key), group);
+    PictureFrames pictures(codec_, rewrite_);
+    storePictures(pictures);
     rewrite_.Finish([&](const TID3v2Frame& frame, int index) {
+      if (frame.ID == "APIC") return pictures.ReplacesOldPictures();
       if (!IsReadable(frame) || frame.ID == "WXXX") return false;
       return frame.ID == "TXXX" ? replacedTexts[index] : replacedIDs.contains(frame.ID.ToText());
     });
@@ -261,15 +355,17 @@ class FrameStore {
     return ID3v2BodyReader::Encoded(frame.Stream).ReadEncodedString();
   }
 
-  // The frame ID, followed for TXXX and WXXX by the description.
-  static std::u16string KeyOf(const TID3v2Frame& frame) {
-    return frame.ID == "TXXX" ? u"TXXX" + DescriptionOf(frame) : frame.ID.ToText();
+  // WXXX descriptions are told apart by case.
+  static size_t ExactHash(std::u16string_view text) { return std::hash<std::u16string_view>()(text); }
+
+  static std::u16string_view UserTextDescription(const TagGroup& group) {
+    return std::u16string_view(group.key).substr(4);
   }
 
   // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
   std::u16string KeyOf(const TTag& tag) const {
-    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && OldText(tag.Name())) ||
-                               (tag.ExtTagType == ettWXXX && oldURLs_.contains(tag.Description()));
+    const bool fromUserFrame = (tag.ExtTagType == ettTXXX && HasOldText(tag.Name())) ||
+                               (tag.ExtTagType == ettWXXX && !OldURLs(tag.Description()).empty());
     const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
     if (!id.empty() && !fromUserFrame) return std::u16string(id);
     return tag.ExtTagType == ettWXXX ? u"WXXX" + tag.Description() : u"TXXX" + tag.Name();
@@ -279,53 +375,58 @@ class FrameStore {
     const TTag& last = group.Last();
     const TID3v2FrameKind kind = GetID3v2FrameType(id);
     if (kind == id3v2fkUserDefinedText) {
-      StoreUserText(last.Name(), group.DistinctValues());
-    } else if (kind == id3v2fkUserDefinedURL) {
-      for (const TTag* tag : group.tags) StoreUserURL(*tag);
-    } else if (kind == id3v2fkContent) {
-      StoreContents(id, group);
-    } else if (kind == id3v2fkURL) {
-      StoreURLs(id, group);
-    } else if (kind == id3v2fkList) {
-      StoreList(id, group);
-    } else if (kind == id3v2fkCounter) {
-      StoreCounter(last.Value);
-    } else if (const Numbering* numbering = NumberingOf(last.Name())) {
-      codec_.SetUnicodeText(codec_.AddFrame(id), WithTotal(last.Value, numbering->TotalIn(tags_)));
-    } else {
-      codec_.SetUnicodeTextMultiple(codec_.AddFrame(id), group.DistinctValues());
-    }
-  }
-
-  // A counter that still shows the value keeps its bytes, which may be more than it needs.
-  void StoreCounter(const std::u16string& value) {
-    int old = -1;
-    ForEachFrame(codec_, "PCNT", [&](int frame) { old = old < 0 ? frame : old; });
-    const int index = codec_.AddFrame("PCNT");
-    if (old >= 0 && ToDecimal(codec_.GetPlayCount(old)) == value)
-      return codec_.Frames[index].SetBody(codec_.GetBytes(old));
-    codec_.SetPlayCount(index, CounterOf(value));
-  }
-
-  // Reading trims the values, so a frame that we wrote and that still shows them keeps its body. The old frame of the
-  // description, which the new one replaces, becomes the new one, so that a tag of many such frames is not held twice.
-  void StoreUserText(const std::u16string& name, const StringList& values) {
-    const auto old = OldText(name);
-    if (!old || !IsReadable(codec_.Frames[*old])) {
-      codec_.SetUnicodeUserDefinedTextInformationMultiple(codec_.AddFrame("TXXX"), name, values);
+      StoreUserText(last.Name(), group);
       return;
     }
-    const int index = *old;
-    const ID3v2DescribedValues shown = codec_.GetUnicodeUserDefinedTextInformationValues(index);
-    const bool keepsBody = IsUTF16(codec_.Frames[index]) && shown.Description == name && shown.Values == values;
-    TID3v2Frame& frame = rewrite_.Take(index);
-    Bytes body = std::move(frame.Stream);
-    frame = TID3v2Frame(&codec_, "TXXX");
-    if (keepsBody) {
-      frame.SetBody(std::move(body));
+    if (kind == id3v2fkUserDefinedURL) return StoreUserURLs(group);
+    OldFrames olds(OldFramesOf(id));
+    if (kind == id3v2fkContent) {
+      StoreContents(id, group, olds);
+    } else if (kind == id3v2fkURL) {
+      StoreURLs(id, group, olds);
+    } else if (kind == id3v2fkList) {
+      StoreList(id, group, olds);
+    } else if (kind == id3v2fkCounter) {
+      Put(id, olds.Next(), [&](int index) { codec_.SetPlayCount(index, CounterOf(last.Value)); });
+    } else if (const Numbering* numbering = NumberingOf(last.Name())) {
+      Put(id, olds.Next(),
+          [&](int index) { codec_.SetUnicodeText(index, WithTotal(last.Value, numbering->TotalIn(tags_))); });
     } else {
-      codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, values);
+      Put(id, olds.Next(), [&](int index) { codec_.SetUnicodeTextMultiple(index, group.DistinctValues()); });
     }
+  }
+
+  // Adds a frame that `fill` gives its body, and lets the old frame that it replaces take its place: as it is where the
+  // two show the same, so that a counter with more bytes than it needs or a compressed frame keeps them, and else with
+  // the new body, compressed again where the old one was stored so. No frame of a large tag is then held twice.
+  template <class Fill>
+  void Put(TFrameID id, std::optional<int> old, Fill fill) {
+    const int index = codec_.AddFrame(id);
+    fill(index);
+    if (!old) return;
+    const bool same = Shown(codec_, *old) == Shown(codec_, index);
+    TID3v2Frame added = std::move(codec_.Frames[index]);
+    codec_.Frames.Delete(index);
+    TID3v2Frame& frame = rewrite_.Take(*old);
+    if (same) return;
+    const bool wasDeflated = frame.Deflated.has_value();
+    frame = std::move(added);
+    if (wasDeflated) frame.DeflateForSaving();
+  }
+
+  // The frames of that ID that a save may replace, first first.
+  std::vector<int> OldFramesOf(TFrameID id) const {
+    std::vector<int> found;
+    for (auto old = std::ranges::lower_bound(oldFrames_, id.bytes, {}, &OldFrame::first);
+         old != oldFrames_.end() && old->first == id.bytes; ++old)
+      found.push_back(old->second);
+    return found;
+  }
+
+  void StoreUserText(const std::u16string& name, const TagGroup& group) {
+    const std::vector<int> olds = OldTexts(UserTextDescription(group));
+    Put("TXXX", olds.empty() ? std::nullopt : std::optional(olds.front()),
+        [&](int index) { codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, group.DistinctValues()); });
   }
 
   // The TXXX frames of the description, first first.
@@ -338,80 +439,137 @@ class FrameStore {
     return found;
   }
 
-  // The last of them.
-  std::optional<int> OldText(std::u16string_view description) const {
-    const std::vector<int> found = OldTexts(description);
-    return found.empty() ? std::nullopt : std::optional(found.back());
+  // Stops at the first, since many frames may share a description.
+  bool HasOldText(std::u16string_view description) const {
+    const size_t hash = NameHash()(description);
+    for (auto text = std::ranges::lower_bound(oldTexts_, hash, {}, &std::pair<size_t, int>::first);
+         text != oldTexts_.end() && text->first == hash; ++text)
+      if (SameText(DescriptionOf(codec_.Frames[text->second]), description)) return true;
+    return false;
   }
 
-  static bool IsUTF16(const TID3v2Frame& frame) {
-    return ID3v2BodyReader::Encoded(frame.Stream).encoding == ID3v2Encoding::UTF16;
+  // The WXXX frames of exactly that description, first first.
+  std::vector<int> OldURLs(std::u16string_view description) const {
+    const size_t hash = ExactHash(description);
+    std::vector<int> found;
+    for (auto url = std::ranges::lower_bound(oldURLs_, hash, {}, &std::pair<size_t, int>::first);
+         url != oldURLs_.end() && url->first == hash; ++url)
+      if (DescriptionOf(codec_.Frames[url->second]) == description) found.push_back(url->second);
+    return found;
   }
 
-  // The tags of one description take that description's frames in turn.
-  void StoreUserURL(const TTag& tag) {
-    std::deque<int>& frames = oldURLs_[tag.Description()];
-    if (frames.empty()) frames.push_back(codec_.AddFrame("WXXX"));
-    codec_.SetUnicodeUserDefinedURLLink(frames.front(), tag.Value, tag.Description());
-    frames.pop_front();
-  }
-
-  // One frame for each language and description, with the last value that is given for them.
-  void StoreContents(TFrameID id, const TagGroup& group) {
-    // A language that is not three characters long is taken for English, unless a frame has it already.
-    std::map<std::pair<std::u16string, std::u16string>, TLanguageID> oldLanguages;
-    ForEachFrame(codec_, id, [&](int index) {
-      const ID3v2Content content = codec_.GetUnicodeContent(index);
-      oldLanguages[{LanguageIDToString(content.LanguageID), content.Description}] = content.LanguageID;
-    });
-
-    std::map<std::pair<TLanguageID, std::u16string>, int> frames;
+  // The tags of one description take that description's frames in turn. The others stay, as only a tag of their
+  // description says what becomes of them.
+  void StoreUserURLs(const TagGroup& group) {
+    std::map<std::u16string_view, OldFrames> olds;
     for (const TTag* tag : group.tags) {
-      const auto old = oldLanguages.find({tag->Language(), tag->Description()});
-      const TLanguageID language = old != oldLanguages.end()
-                                       ? old->second
-                                       : StringToLanguageID(tag->Language().size() == 3 ? tag->Language() : u"eng");
-      const auto [frame, isNew] = frames.try_emplace({language, tag->Description()}, codec_.FrameCount());
-      if (isNew) codec_.AddFrame(id);
-      codec_.SetUnicodeContent(frame->second, tag->Value, language, tag->Description());
+      auto [place, isNew] = olds.try_emplace(tag->Description());
+      if (isNew) place->second = OldFrames(OldURLs(tag->Description()));
+      Put("WXXX", place->second.Next(),
+          [&](int index) { codec_.SetUnicodeUserDefinedURLLink(index, tag->Value, tag->Description()); });
     }
   }
 
-  // URLs that differ in case are different ones.
-  void StoreURLs(TFrameID id, const TagGroup& group) {
-    std::unordered_set<std::u16string_view> stored;
-    for (const TTag* tag : group.tags)
-      if (stored.insert(tag->Value).second) codec_.SetURL(codec_.AddFrame(id), tag->Value);
+  // Each frame of a language and description takes one value, in turn, as the load found them; a value beyond those
+  // frames, or a second one of a pair that has no frame yet, replaces the last value of its pair.
+  void StoreContents(TFrameID id, const TagGroup& group, OldFrames& olds) {
+    struct Pair {
+      int frames = 0;
+      int given = 0;
+      size_t last = 0;
+    };
+    // By the hash of the language and description: strings would cost as much as the frames. Pairs of one hash are
+    // told apart by the value that a pair holds already, and the frames of the later pair are not counted.
+    const auto hashOf = [](TLanguageID language, std::u16string_view description) {
+      return std::hash<std::u16string_view>()(description) ^
+             (size_t{language[0]} << 40 | size_t{language[1]} << 48 | size_t{language[2]} << 56);
+    };
+    std::unordered_map<size_t, Pair> pairs;
+    std::map<std::pair<TLanguageID, std::u16string_view>, Pair> others;
+    const std::vector<int> oldIndices = OldFramesOf(id);
+    shortLanguages_.reset();
+    for (const int index : oldIndices) {
+      const ID3v2Content content = codec_.GetUnicodeContent(index);
+      ++pairs[hashOf(content.LanguageID, content.Description)].frames;
+    }
+    struct Planned {
+      const TTag* tag;
+      TLanguageID language;
+    };
+    std::vector<Planned> planned;
+    planned.reserve(group.tags.size());
+    for (const TTag* tag : group.tags) {
+      const TLanguageID language = LanguageOf(*tag, oldIndices);
+      Pair* pair = &pairs[hashOf(language, tag->Description())];
+      if (pair->given > 0 &&
+          (planned[pair->last].language != language || planned[pair->last].tag->Description() != tag->Description()))
+        pair = &others[{language, tag->Description()}];
+      if (pair->given++ < std::max(pair->frames, 1)) {
+        pair->last = planned.size();
+        planned.push_back({tag, language});
+      } else {
+        planned[pair->last].tag = tag;
+      }
+    }
+    for (const auto& [tag, language] : planned)
+      Put(id, olds.Next(),
+          [&](int index) { codec_.SetUnicodeContent(index, tag->Value, language, tag->Description()); });
   }
 
-  void StoreList(TFrameID id, const TagGroup& group) {
+  // A language that is not three characters long is taken for English, unless a frame has it already.
+  TLanguageID LanguageOf(const TTag& tag, const std::vector<int>& oldIndices) {
+    if (tag.Language().size() == 3) return StringToLanguageID(tag.Language());
+    if (!shortLanguages_) {
+      shortLanguages_.emplace();
+      for (const int index : oldIndices) {
+        const ID3v2Content content = codec_.GetUnicodeContent(index);
+        shortLanguages_->try_emplace(LanguageIDToString(content.LanguageID) + u'\n' + content.Description,
+                                     content.LanguageID);
+      }
+    }
+    const auto old = shortLanguages_->find(tag.Language() + u'\n' + tag.Description());
+    return old != shortLanguages_->end() ? old->second : StringToLanguageID(u"eng");
+  }
+
+  // URLs that differ in case are different ones.
+  void StoreURLs(TFrameID id, const TagGroup& group, OldFrames& olds) {
+    std::unordered_set<std::u16string_view> stored;
+    for (const TTag* tag : group.tags)
+      if (stored.insert(tag->Value).second) Put(id, olds.Next(), [&](int index) { codec_.SetURL(index, tag->Value); });
+  }
+
+  void StoreList(TFrameID id, const TagGroup& group, OldFrames& olds) {
     StringList entries;
     for (const std::u16string& value : group.DistinctValues())
       std::ranges::move(ListEntries(value), std::back_inserter(entries));
-    codec_.SetUnicodeListFrame(codec_.AddFrame(id), entries);
+    Put(id, olds.Next(), [&](int index) { codec_.SetUnicodeListFrame(index, entries); });
   }
+
+  using OldFrame = std::pair<std::array<uint8_t, 4>, int>;
 
   const TTags& tags_;
   TID3v2Tag& codec_;
   ItemRewrite<TID3v2Frame> rewrite_;
-  // Of the TXXX frames, by the hash of their descriptions: strings would cost as much as the frames themselves.
+  // Of the TXXX and WXXX frames, by the hash of their descriptions: strings would cost as much as the frames
+  // themselves.
   std::vector<std::pair<size_t, int>> oldTexts_;
-  std::map<std::u16string, std::deque<int>> oldURLs_;
+  std::vector<std::pair<size_t, int>> oldURLs_;
+  // The other readable frames, by ID.
+  std::vector<OldFrame> oldFrames_;
+  // The language and description of each old comment or lyrics frame of the ID being stored, for a tag's language
+  // that is not three characters long.
+  std::optional<std::unordered_map<std::u16string, TLanguageID>> shortLanguages_;
 };
-
-void AddPicture(TID3v2Tag& codec, const TCoverArt& picture) {
-  codec.SetUnicodeCoverPictureFromStream(codec.AddFrame("APIC"), picture.Description, picture.Stream, picture.MIMEType,
-                                         static_cast<int32_t>(picture.CoverType));
-}
 
 void SaveID3v2Tag(TTags& tags) {
   TID3v2Tag& codec = tags.ID3v2Tag;
-  FrameStore(tags).StoreAll();
-  StorePictures(tags, ttID3v2,
-                {.read = [&] { return ReadPictures(codec); },
-                 .deleteAll = [&] { codec.DeleteAllCoverArts(); },
-                 .add = [&](const TCoverArt& picture) { AddPicture(codec, picture); },
-                 .restore = [&](const std::any& item) { RestoreFrame(codec, item); }});
+  FrameStore(tags).StoreAll([&](PictureFrames& pictures) {
+    StorePictures(tags, ttID3v2,
+                  {.read = [&] { return ReadPictures(codec); },
+                   .deleteAll = [&] { pictures.DeleteAll(); },
+                   .add = [&](const TCoverArt& picture) { pictures.Add(picture); },
+                   .restore = [&](const std::any& item) { pictures.Restore(item); }});
+  });
 }
 
 // Deleting.

@@ -84,6 +84,9 @@ Song Longer(const char* name, std::initializer_list<QuendraTagType> types) {
   const TestFile file(name);
   RunTool(file, "ffmpeg -v error -f lavfi -i anoisesrc=d=5:seed=1 -b:a 128k -metadata title=Old \"$f\"");
   const Handle tags(file);
+  // A longer title, so that the first save gives the tag its padding.
+  EXPECT_EQ(Quendra_SetTag(tags, QUENDRA_TEXT("TITLE"), QUENDRA_TEXT("Old title"), QUENDRA_TAG_AUTOMATIC),
+            QUENDRA_TRUE);
   for (const QuendraTagType type : types) EXPECT_EQ(Quendra_Save(tags, Text(file), type), QUENDRA_OK);
   return {name, file.Content()};
 }
