@@ -36,6 +36,19 @@ TFrameID CurrentID(TFrameID id) {
   return successor == "APIC" ? id : successor;
 }
 
+// Whether only zeros stand from `offset` to `end`, which the stream holds.
+bool IsZeros(TStream& stream, int64_t offset, int64_t end) {
+  constexpr int64_t kBlockSize = 64 << 10;
+  if (offset < end && !stream.Holds(offset, end - offset)) return false;
+  for (; offset < end; offset += kBlockSize) {
+    const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
+    // All bytes are zero when the first is and each equals the next, which memcmp tells fast.
+    if (!block.empty() && (block[0] != 0 || std::memcmp(block.data(), block.data() + 1, block.size() - 1) != 0))
+      return false;
+  }
+  return true;
+}
+
 // The size of the content that a frame header at the start of `bytes` announces, where a reader would take it for a
 // frame: an ID of the version, flags that the version defines, and a size that fits into `room` behind the header.
 // Sizes are read syncsafe here, the smaller of the readings that writers of ID3v2.3 and 2.4 use.
@@ -81,11 +94,14 @@ bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
 }
 
 // And some writers of ID3v2.3 store syncsafe sizes, as ID3v2.4 has them. Read plainly, such a size runs over the
-// frames behind it, or past the tag's end.
+// frames behind it, past the tag's end, or into the padding, which no frame ends in.
 bool HasSyncSafeSize(TStream& stream, const FrameHeader& header, uint32_t syncSafeSize, int64_t end) {
   if (!IsSyncSafe(header.codedSize) || syncSafeSize == header.size) return false;
-  const Landing syncSafe = LandingAt(stream, header.content + syncSafeSize, end, 3);
-  return syncSafe != Landing::Garbage && syncSafe > LandingAt(stream, header.End(), end, 3);
+  const int64_t syncSafeEnd = header.content + syncSafeSize;
+  const Landing syncSafe = LandingAt(stream, syncSafeEnd, end, 3);
+  if (syncSafe == Landing::Garbage) return false;
+  return syncSafe > LandingAt(stream, header.End(), end, 3) ||
+         (syncSafe == Landing::Padding && IsZeros(stream, syncSafeEnd, std::min(header.End(), end)));
 }
 
 // Nothing at padding, at garbage and at the end, also where the stream's end cuts the header short.
@@ -148,19 +164,6 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
   const auto fields = ReadFlagFields(frame, stream, header, version);
   if (!fields) return false;
   frame.Size -= *fields;
-  return true;
-}
-
-// Whether only zeros stand from `offset` to `end`, which the stream holds.
-bool IsZeros(TStream& stream, int64_t offset, int64_t end) {
-  constexpr int64_t kBlockSize = 64 << 10;
-  if (offset < end && !stream.Holds(offset, end - offset)) return false;
-  for (; offset < end; offset += kBlockSize) {
-    const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
-    // All bytes are zero when the first is and each equals the next, which memcmp tells fast.
-    if (!block.empty() && (block[0] != 0 || std::memcmp(block.data(), block.data() + 1, block.size() - 1) != 0))
-      return false;
-  }
   return true;
 }
 

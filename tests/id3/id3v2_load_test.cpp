@@ -84,7 +84,7 @@ TEST(ID3v2Load, ReadsSyncSafeSizesInVersion3) {
     const struct {
       Bytes behind;
       size_t padding;
-    } cases[] = {{{}, 0}, {{}, 5}, {small, 0}, {small, 5}, {small, 1000}, {small + small, 20}};
+    } cases[] = {{{}, 0}, {{}, 5}, {{}, 1000}, {small, 0}, {small, 5}, {small, 1000}, {small + small, 20}};
     for (const auto& [behind, padding] : cases) {
       TID3v2Tag tag;
       Load(tag, Tag(3, 0, Frame4("PRIV", body) + behind + Bytes(padding)) + Noise(500));
@@ -92,12 +92,14 @@ TEST(ID3v2Load, ReadsSyncSafeSizesInVersion3) {
       EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("PRIV", body) + behind));
     }
   }
-  // Sizes below 128 read the same either way, and a plain size that lands on a frame is taken as it is.
-  const Bytes plain = Frame3("PRIV", Noise(100) + Frame4("TIT2", Noise(100)) + Noise(54)) + small;
-  TID3v2Tag tag;
-  Load(tag, Tag(3, 0, plain));
-  EXPECT_TRUE(tag.Report.Complete());
-  EXPECT_EQ(Saved(tag), Tag(3, 0, plain));
+  // A plain size that lands on a frame is taken as it is, and so is one that takes in more than zeros.
+  for (const Bytes& plain : {Frame3("PRIV", Noise(100) + Frame4("TIT2", Noise(100)) + Noise(54)) + small,
+                             Frame3("PRIV", Noise(200) + Bytes(127) + Hex("01"))}) {
+    TID3v2Tag tag;
+    Load(tag, Tag(3, 0, plain + Bytes(300)));
+    EXPECT_TRUE(tag.Report.Complete());
+    EXPECT_EQ(Saved(tag), Tag(3, 0, plain));
+  }
 }
 
 TEST(ID3v2Load, ReadsOnBehindAnIDOfVersion2) {
