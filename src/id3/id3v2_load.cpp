@@ -94,13 +94,14 @@ bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
 }
 
 // And some writers of ID3v2.3 store syncsafe sizes, as ID3v2.4 has them. Read plainly, such a size runs over the
-// frames behind it, past the tag's end, or into the padding, which no frame ends in.
+// frames behind it, past the tag's end, or over nothing but the zeros of the padding.
 bool HasSyncSafeSize(TStream& stream, const FrameHeader& header, uint32_t syncSafeSize, int64_t end) {
   if (!IsSyncSafe(header.codedSize) || syncSafeSize == header.size) return false;
   const int64_t syncSafeEnd = header.content + syncSafeSize;
   const Landing syncSafe = LandingAt(stream, syncSafeEnd, end, 3);
-  if (syncSafe == Landing::Garbage) return false;
-  return syncSafe > LandingAt(stream, header.End(), end, 3) ||
+  const Landing plain = LandingAt(stream, header.End(), end, 3);
+  if (syncSafe == Landing::Garbage || syncSafe < plain) return false;
+  return syncSafe > plain ||
          (syncSafe == Landing::Padding && IsZeros(stream, syncSafeEnd, std::min(header.End(), end)));
 }
 
@@ -238,7 +239,8 @@ std::optional<std::pair<size_t, bool>> TextOf(TID3v2FrameKind kind) {
 // character; nothing for any other frame, and for text that the tag's end may have cut.
 std::optional<uint32_t> ClippedTextSize(TStream& stream, const FrameHeader& header, int64_t end, uint8_t version,
                                         bool unsynchronised) {
-  const bool hasFormatFlags = (header.flags & 0xFF) != 0 || (unsynchronised && version == 4);
+  // Unsynchronisation, compression and the like make zeros at the end a part of the body.
+  const bool hasFormatFlags = (header.flags & 0xFF) != 0 || unsynchronised;
   const auto text = TextOf(GetID3v2FrameType(version == 2 ? ConvertFrameID22To23(header.id) : header.id));
   if (header.content >= end || hasFormatFlags || !text) return std::nullopt;
   const Bytes content = stream.BytesUpTo(header.content, end - header.content);

@@ -92,9 +92,11 @@ TEST(ID3v2Load, ReadsSyncSafeSizesInVersion3) {
       EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("PRIV", body) + behind));
     }
   }
-  // A plain size that lands on a frame is taken as it is, and so is one that takes in more than zeros.
-  for (const Bytes& plain : {Frame3("PRIV", Noise(100) + Frame4("TIT2", Noise(100)) + Noise(54)) + small,
-                             Frame3("PRIV", Noise(200) + Bytes(127) + Hex("01"))}) {
+  // A plain size that lands on a frame is taken as it is, also where the syncsafe one lands on zeros, and so is one
+  // that takes in more than zeros.
+  for (const Bytes& plain :
+       {Frame3("PRIV", Noise(100) + Frame4("TIT2", Noise(100)) + Noise(54)) + small,
+        Frame3("PRIV", Noise(257) + Bytes(256)) + small, Frame3("PRIV", Noise(200) + Bytes(127) + Hex("01"))}) {
     TID3v2Tag tag;
     Load(tag, Tag(3, 0, plain + Bytes(300)));
     EXPECT_TRUE(tag.Report.Complete());
