@@ -63,13 +63,14 @@ std::optional<uint32_t> FittingFrameSize(ByteView bytes, uint8_t version, int64_
     std::ranges::copy(in.Take(3), id.bytes.begin());
     size = in.U24BE();
   } else {
-    id = CurrentID(in.ID());
+    id = in.ID();
     size = in.SyncSafe();
     flags = in.U16BE();
   }
-  const bool isFrame = version == 2 ? IsValidFrameID22(id) : IsValidFrameID(id);
-  if (!isFrame || (flags & UndefinedFrameFlags(version)) != 0 || size > room - headerSize) return std::nullopt;
-  return size;
+  // The ID last, as a scan meets most bytes here, and an ID of version 2.2 may have to be looked up.
+  if ((flags & UndefinedFrameFlags(version)) != 0 || size > room - headerSize) return std::nullopt;
+  const bool isFrame = version == 2 ? IsValidFrameID22(id) : IsValidFrameID(CurrentID(id));
+  return isFrame ? std::optional(size) : std::nullopt;
 }
 
 enum class Landing { Garbage, Padding, Frame };
