@@ -282,6 +282,8 @@ TEST(ID3v2Tags, TakeOnlyWhatAFrameCanHold) {
       {Call::SetTag, "", "New", 0, kTitle},
       {Call::SetTag, "tit2", "New", 0, kTitle},
       {Call::SetTag, "T\u00CFT2", "New", 0, kTitle},
+      // Its low byte is that of a T.
+      {Call::SetTagEx, "\u0154IT2", "New", 0, kTitle},
       {Call::AddTag, "TPE1", "Band", 0, "TIT2=Title\nTPE1=Band", "ARTIST", "Band"},
       {Call::AddTag, "TPE", "Band", 0, kTitle},
       {Call::SetTagEx, "TIT2XYZ", "New", 0, kTitle},
