@@ -116,10 +116,34 @@ FrameText ReadFrame(const TID3v2Tag& tag, int index, TID3v2FrameKind kind) {
   }
 }
 
+// What a frame can be named: four capitals or digits. A name that no frame can have is refused, not cut to fit.
+bool IsFrameName(std::u16string_view name) {
+  const auto isIDCharacter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); };
+  return name.size() == 4 && std::ranges::all_of(name, isIDCharacter);
+}
+
+// A number written as decimal digits that the field can hold; nothing for any other text.
+template <std::integral Integer>
+std::optional<Integer> NumberIn(std::u16string_view text) {
+  return ReadDecimalNumber(text) ? FieldNumber<Integer>(text) : std::nullopt;
+}
+
+// A popularimeter takes its rating as the unified RATING shows it, and keeps its e-mail and counter.
+bool WriteRating(TID3v2Tag& tag, FrameSelector frame, std::u16string_view text) {
+  const auto rating = NumberIn<uint8_t>(text);
+  if (!rating) return false;
+  const ID3v2Popularimeter old = tag.GetPopularimeter(frame).value_or(ID3v2Popularimeter());
+  return tag.SetPopularimeter(frame, old.Email, *rating, old.PlayCounter);
+}
+
 bool WriteFrame(TID3v2Tag& tag, FrameSelector frame, const TagInput& input) {
   const std::u16string description = input.description.value_or(u"");
   const std::u16string language = input.language.value_or(u"");
-  switch (ChosenKind(input.kind, TextToFrameID(input.name))) {
+  const TFrameID id = TextToFrameID(input.name);
+  // These two have a layout of their own, whatever kind is asked for.
+  if (id == "POPM") return WriteRating(tag, frame, input.text);
+  const TID3v2FrameKind kind = id == "PCNT" ? id3v2fkCounter : ChosenKind(input.kind, id);
+  switch (kind) {
     case id3v2fkUserDefinedText:
       return tag.SetUnicodeUserDefinedTextInformation(frame, description, input.text);
     case id3v2fkContent:
@@ -130,7 +154,7 @@ bool WriteFrame(TID3v2Tag& tag, FrameSelector frame, const TagInput& input) {
     case id3v2fkUserDefinedURL:
       return tag.SetUnicodeUserDefinedURLLink(frame, input.text, description);
     case id3v2fkCounter: {
-      const auto count = FieldNumber<uint64_t>(input.text);
+      const auto count = NumberIn<uint64_t>(input.text);
       return count && tag.SetPlayCount(frame, *count);
     }
     default:
@@ -160,6 +184,7 @@ class ID3v2Tags : public TagAccess {
 
   // Only the text changes: a frame that is there keeps its language and description.
   bool SetText(Text name, Text text) override {
+    if (!IsFrameName(name)) return false;
     TagInput input{std::u16string(name), std::u16string(text)};
     if (const int index = codec_.FrameExists(name); index >= 0) {
       FrameText old = ReadFrame(codec_, index, GetID3v2FrameType(codec_.Frames[index].ID));
@@ -168,10 +193,11 @@ class ID3v2Tags : public TagAccess {
     }
     return Set(input);
   }
-  bool Set(const TagInput& input) override { return WriteFrame(codec_, input.name, input); }
+  bool Set(const TagInput& input) override { return IsFrameName(input.name) && WriteFrame(codec_, input.name, input); }
   int AddText(Text name, Text text) override { return Add({std::u16string(name), std::u16string(text)}); }
 
   int Add(const TagInput& input) override {
+    if (!IsFrameName(input.name)) return -1;
     const int index = codec_.AddFrame(TextToFrameID(input.name));
     if (WriteFrame(codec_, index, input)) return index;
     codec_.DeleteFrame(index);
@@ -189,7 +215,7 @@ class ID3v2Tags : public TagAccess {
 
   bool SetRaw(int index, RawInput&& input) override {
     TID3v2Frame* frame = codec_.Frames.At(index);
-    if (frame == nullptr) return false;
+    if (frame == nullptr || !IsFrameName(input.name)) return false;
     frame->ID = TextToFrameID(input.name);
     // A body that comes back as it was handed out may be encrypted, and then needs its flags.
     if (frame->Stream != input.data) frame->SetBody(std::move(input.data));

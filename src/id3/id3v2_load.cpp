@@ -36,26 +36,74 @@ TFrameID CurrentID(TFrameID id) {
   return successor == "APIC" ? id : successor;
 }
 
+// Whether only zeros stand from `offset` to `end`, which the stream holds.
+bool IsZeros(TStream& stream, int64_t offset, int64_t end) {
+  constexpr int64_t kBlockSize = 64 << 10;
+  if (offset < end && !stream.Holds(offset, end - offset)) return false;
+  for (; offset < end; offset += kBlockSize) {
+    const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
+    // All bytes are zero when the first is and each equals the next, which memcmp tells fast.
+    if (!block.empty() && (block[0] != 0 || std::memcmp(block.data(), block.data() + 1, block.size() - 1) != 0))
+      return false;
+  }
+  return true;
+}
+
+// The size of the content that a frame header at the start of `bytes` announces, where a reader would take it for a
+// frame: an ID of the version, flags that the version defines, and a size that fits into `room` behind the header.
+// Sizes are read syncsafe here, the smaller of the readings that writers of ID3v2.3 and 2.4 use.
+std::optional<uint32_t> FittingFrameSize(ByteView bytes, uint8_t version, int64_t room) {
+  const int64_t headerSize = version == 2 ? kFrameHeaderSize22 : kFrameHeaderSize;
+  if (std::ssize(bytes) < headerSize) return std::nullopt;
+  ByteReader in(bytes);
+  TFrameID id;
+  uint32_t size = 0;
+  uint16_t flags = 0;
+  if (version == 2) {
+    std::ranges::copy(in.Take(3), id.bytes.begin());
+    size = in.U24BE();
+  } else {
+    id = in.ID();
+    size = in.SyncSafe();
+    flags = in.U16BE();
+  }
+  // The ID last, as a scan meets most bytes here, and an ID of version 2.2 may have to be looked up.
+  if ((flags & UndefinedFrameFlags(version)) != 0 || size > room - headerSize) return std::nullopt;
+  const bool isFrame = version == 2 ? IsValidFrameID22(id) : IsValidFrameID(CurrentID(id));
+  return isFrame ? std::optional(size) : std::nullopt;
+}
+
 enum class Landing { Garbage, Padding, Frame };
 
 // What a frame that ends at `offset` would be followed by. The end of the tag counts as padding, and so does a run of
 // zeros, of 0xFF or of blanks, which some writers pad with.
-Landing LandingAt(TStream& stream, int64_t offset, int64_t end) {
+Landing LandingAt(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
   if (offset > end) return Landing::Garbage;
   HeaderReader<kFrameHeaderSize> in(stream, offset);
   const ByteView next = in.Peek().first(std::min<int64_t>(in.Left(), end - offset));
   const auto isFiller = [&](uint8_t filler) { return std::ranges::count(next, filler) == std::ssize(next); };
   if (isFiller(0) || isFiller(0xFF) || isFiller(' ')) return Landing::Padding;
-  if (!in.Whole()) return Landing::Garbage;
-  const bool isFrame = IsValidFrameID(CurrentID(in.ID())) && in.SyncSafe() <= end - offset - kFrameHeaderSize;
-  return isFrame ? Landing::Frame : Landing::Garbage;
+  return FittingFrameSize(next, version, end - offset) ? Landing::Frame : Landing::Garbage;
 }
 
 // Some writers of ID3v2.4 store plain sizes, as ID3v2.3 has them. That shows in where the frame would end.
 bool HasPlainSize(TStream& stream, const FrameHeader& header, int64_t end) {
   if (header.codedSize == header.size) return false;
-  const Landing plain = LandingAt(stream, header.content + header.codedSize, end);
-  return plain != Landing::Garbage && (!IsSyncSafe(header.codedSize) || plain > LandingAt(stream, header.End(), end));
+  const Landing plain = LandingAt(stream, header.content + header.codedSize, end, 4);
+  return plain != Landing::Garbage &&
+         (!IsSyncSafe(header.codedSize) || plain > LandingAt(stream, header.End(), end, 4));
+}
+
+// And some writers of ID3v2.3 store syncsafe sizes, as ID3v2.4 has them. Read plainly, such a size runs over the
+// frames behind it, past the tag's end, or over nothing but the zeros of the padding.
+bool HasSyncSafeSize(TStream& stream, const FrameHeader& header, uint32_t syncSafeSize, int64_t end) {
+  if (!IsSyncSafe(header.codedSize) || syncSafeSize == header.size) return false;
+  const int64_t syncSafeEnd = header.content + syncSafeSize;
+  const Landing syncSafe = LandingAt(stream, syncSafeEnd, end, 3);
+  const Landing plain = LandingAt(stream, header.End(), end, 3);
+  if (syncSafe == Landing::Garbage || syncSafe < plain) return false;
+  return syncSafe > plain ||
+         (syncSafe == Landing::Padding && IsZeros(stream, syncSafeEnd, std::min(header.End(), end)));
 }
 
 // Nothing at padding, at garbage and at the end, also where the stream's end cuts the header short.
@@ -64,19 +112,21 @@ std::optional<FrameHeader> ReadFrameHeader(TStream& stream, int64_t offset, int6
   HeaderReader<kFrameHeaderSize> in(stream, offset);
   if (std::ssize(in.Peek()) < (version == 2 ? kFrameHeaderSize22 : kFrameHeaderSize)) return std::nullopt;
   FrameHeader header;
+  uint32_t syncSafeSize = 0;
   if (version == 2) {
     std::ranges::copy(in.Take(3), header.id.bytes.begin());
     header.size = header.codedSize = in.U24BE();
   } else {
     header.id = CurrentID(in.ID());
-    const uint32_t syncSafeSize = DecodeSyncSafeInteger(in.Peek().first(4));
+    syncSafeSize = DecodeSyncSafeInteger(in.Peek().first(4));
     header.codedSize = in.U32BE();
     header.size = version == 4 ? syncSafeSize : header.codedSize;
     header.flags = in.U16BE();
   }
   header.content = offset + in.Position();
   if (version == 2 ? !IsValidFrameID22(header.id) : !IsValidFrameID(header.id)) return std::nullopt;
-  if (HasPlainSize(stream, header, end)) header.size = header.codedSize;
+  if (version == 4 && HasPlainSize(stream, header, end)) header.size = header.codedSize;
+  if (version == 3 && HasSyncSafeSize(stream, header, syncSafeSize, end)) header.size = syncSafeSize;
   return header;
 }
 
@@ -119,25 +169,9 @@ bool DescribeFrame(TID3v2Frame& frame, const FrameHeader& header, TStream& strea
   return true;
 }
 
-// Whether only zeros stand from `offset` to `end`, which the stream holds.
-bool IsZeros(TStream& stream, int64_t offset, int64_t end) {
-  constexpr int64_t kBlockSize = 64 << 10;
-  if (offset < end && !stream.Holds(offset, end - offset)) return false;
-  for (; offset < end; offset += kBlockSize) {
-    const Bytes block = stream.BytesAt(offset, std::min(kBlockSize, end - offset));
-    // All bytes are zero when the first is and each equals the next, which memcmp tells fast.
-    if (!block.empty() && (block[0] != 0 || std::memcmp(block.data(), block.data() + 1, block.size() - 1) != 0))
-      return false;
-  }
-  return true;
-}
-
-// Whether the frames stop where a frame may still stand. A reader that takes any header of printable characters for a
-// frame, as long as its size fits, finds one there that holds something; zeros, blanks, 0xFF and the remains of an
-// older tag are padding to it. Behind a frame of size 0 only zeros may follow: anything else is the body that the
-// frame has lost its size to.
-bool StopsAtFrame(TStream& stream, int64_t offset, int64_t end, uint8_t version, bool behindEmptyFrame) {
-  if (behindEmptyFrame) return !IsZeros(stream, offset, end);
+// Whether the frames stop at a header of printable characters whose size fits, one that holds something, or behind
+// headers of size 0: a reader that takes any such header for a frame finds one there.
+bool StopsAtPrintableHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
   const size_t idSize = version == 2 ? 3 : 4;
   const int64_t headerSize = version == 2 ? kFrameHeaderSize22 : kFrameHeaderSize;
   const auto isPrintable = [](uint8_t byte) { return byte >= ' ' && byte <= '~'; };
@@ -153,6 +187,77 @@ bool StopsAtFrame(TStream& stream, int64_t offset, int64_t end, uint8_t version,
     if (size > 0) return true;
   }
   return false;
+}
+
+// Whether a header that a reader looking for the next frame would take, one that holds something, stands anywhere
+// from `offset` to `end`. A stop at an ID of zeros is where the padding begins, and what stands behind it is the
+// remains of an older tag.
+bool HoldsFrameHeader(TStream& stream, int64_t offset, int64_t end, uint8_t version) {
+  const int64_t idSize = version == 2 ? 3 : 4;
+  if (end - offset < idSize || IsZeros(stream, offset, offset + idSize)) return false;
+  // Each block takes in the headers that begin in it, and so overlaps the next by a header less a byte.
+  constexpr int64_t kBlockSize = 64 << 10;
+  for (int64_t block = offset; block < end; block += kBlockSize) {
+    const Bytes bytes = stream.BytesUpTo(block, std::min(kBlockSize + kFrameHeaderSize - 1, end - block));
+    for (int64_t at = 0; at < std::min<int64_t>(kBlockSize, std::ssize(bytes)); ++at) {
+      const auto size = FittingFrameSize(ByteView(bytes).subspan(at), version, end - block - at);
+      if (size.value_or(0) > 0) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the frames stop where a frame may still stand. Zeros, blanks, 0xFF and text in which no frame header stands
+// are padding. Behind a frame of size 0 only zeros may follow: anything else is the body that the frame has lost its
+// size to.
+bool StopsAtFrame(TStream& stream, int64_t offset, int64_t end, uint8_t version, bool behindEmptyFrame) {
+  if (behindEmptyFrame) return !IsZeros(stream, offset, end);
+  return StopsAtPrintableHeader(stream, offset, end, version) || HoldsFrameHeader(stream, offset, end, version);
+}
+
+// Where the text of a frame begins, behind its encoding and language, and whether it is in the encoding that the
+// first byte names. Nothing for a frame that holds more than text.
+std::optional<std::pair<size_t, bool>> TextOf(TID3v2FrameKind kind) {
+  switch (kind) {
+    case id3v2fkText:
+    case id3v2fkUserDefinedText:
+    case id3v2fkList:
+      return std::pair(1, true);
+    case id3v2fkContent:
+      return std::pair(4, true);
+    case id3v2fkUserDefinedURL:
+      // The link behind the description is ISO-8859-1.
+      return std::pair(1, false);
+    case id3v2fkURL:
+      return std::pair(0, false);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A last frame that runs past the tag's end is whole where it holds text followed by zeros, in which no frame header
+// stands: the zeros are the padding that its size took in. Its size is then that of the content up to the last whole
+// character; nothing for any other frame, and for text that the tag's end may have cut.
+std::optional<uint32_t> ClippedTextSize(TStream& stream, const FrameHeader& header, int64_t end, uint8_t version,
+                                        bool unsynchronised) {
+  // Unsynchronisation, compression and the like make zeros at the end a part of the body.
+  const bool hasFormatFlags = (header.flags & 0xFF) != 0 || unsynchronised;
+  const auto text = TextOf(GetID3v2FrameType(version == 2 ? ConvertFrameID22To23(header.id) : header.id));
+  if (header.content >= end || hasFormatFlags || !text) return std::nullopt;
+  const Bytes content = stream.BytesUpTo(header.content, end - header.content);
+  const auto [start, isEncoded] = *text;
+  if (content.size() <= start || (start > 0 && content[0] > 3)) return std::nullopt;
+  const size_t unitSize = isEncoded && (content[0] == 1 || content[0] == 2) ? 2 : 1;
+
+  const auto last = std::ranges::find_if(content.rbegin(), content.rend(), [](uint8_t byte) { return byte != 0; });
+  size_t size = std::max<size_t>(content.rend() - last, start);
+  size += (size - start) % unitSize;
+  if (size + unitSize > content.size()) return std::nullopt;
+  for (size_t at = 0; at < size; ++at) {
+    const int64_t room = end - header.content - static_cast<int64_t>(at);
+    if (FittingFrameSize(ByteView(content).subspan(at), version, room).value_or(0) > 0) return std::nullopt;
+  }
+  return static_cast<uint32_t>(size);
 }
 
 // Some writers set the flag and write no extended header.
@@ -303,11 +408,16 @@ void TID3v2Tag::LoadFrames(TStream& stream, int64_t offset, int64_t end, bool un
   offset = LoadExtendedHeader(stream, offset, end);
   int pictures = 0;
   bool behindEmptyFrame = false;
-  while (const auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
+  while (auto header = ReadFrameHeader(stream, offset, end, MajorVersion)) {
     if (Frames.Count() >= kMaxFieldsInTag) return Report.Stop(LoadStop::TooMany);
-    const bool fits = header->size <= Size && header->End() <= end;
+    bool fits = header->End() <= end;
     // Text behind the frames may read as an ID whose size does not fit; its flags then are none that the version has.
     if (!fits && (header->flags & UndefinedFrameFlags(MajorVersion)) != 0) break;
+    if (!fits) {
+      const auto clipped = ClippedTextSize(stream, *header, end, MajorVersion, unsynchronised);
+      fits = clipped.has_value();
+      header->size = clipped.value_or(header->size);
+    }
     TID3v2Frame& frame = Frames.Add(this, MajorVersion == 2 ? ConvertFrameID22To23(header->id) : header->id);
     if (!fits || !DescribeFrame(frame, *header, stream, MajorVersion)) return Report.Stop(LoadStop::Damaged);
     frame.Unsynchronised = frame.Unsynchronised || unsynchronised;

@@ -53,9 +53,16 @@ size_t FrameRunsPastTag(Bytes& bytes) { return WriteBE(bytes, Find(bytes, "TCOM"
 size_t FrameOfSizeZero(Bytes& bytes) { return WriteBE(bytes, Find(bytes, "TCOM") + 4, 0); }
 
 // Where the frames end and the padding begins. The sizes that the library writes are below 2^28.
+size_t ID3v2Start(const Bytes& bytes) {
+  const size_t tag = Seek(bytes, std::string_view("ID3\x03", 4));
+  return tag < bytes.size() ? tag : Find(bytes, std::string_view("ID3\x04", 4));
+}
+// Where the tag that begins at `tag` ends.
+size_t ID3v2End(const Bytes& bytes, size_t tag) {
+  return tag + 10 + (bytes.at(tag + 6) << 21 | bytes.at(tag + 7) << 14 | bytes.at(tag + 8) << 7 | bytes.at(tag + 9));
+}
 size_t ID3v2Padding(const Bytes& bytes) {
-  size_t tag = Seek(bytes, std::string_view("ID3\x03", 4));
-  if (tag == bytes.size()) tag = Find(bytes, std::string_view("ID3\x04", 4));
+  const size_t tag = ID3v2Start(bytes);
   const bool syncSafe = bytes.at(tag + 3) == 4;
   size_t frame = tag + 10;
   while (std::isupper(bytes.at(frame)) != 0) {
@@ -86,10 +93,43 @@ size_t EmptyFrameBetween(Bytes& bytes) {
   return IntoPadding(bytes, Frame("TPE4", "") + Frame("TIT3", std::string("\0Subtitle", 9)));
 }
 size_t EmptyFrameLast(Bytes& bytes) { return IntoPadding(bytes, Frame("TPE4", "")); }
+// Frames whose size or ID went wrong, with the frames and the cover behind them.
+size_t FrameSizeShort(Bytes& bytes) {
+  const size_t size = Find(bytes, "TCOM") + 4;
+  return WriteBE(bytes, size, ReadBE(bytes, size) - 3);
+}
+size_t FrameIDGarbled(Bytes& bytes) {
+  const size_t frame = Find(bytes, "TCOM");
+  std::ranges::copy(std::string_view("\x01 7M"), &bytes.at(frame));
+  return frame;
+}
+// A last frame whose size takes in the padding and runs 64 bytes past the tag's end.
+size_t LastFramePastTag(Bytes& bytes) {
+  const size_t at = IntoPadding(bytes, Frame("TPE4", std::string("\0Remixer", 8)));
+  return WriteBE(bytes, at + 4, ID3v2End(bytes, ID3v2Start(bytes)) - at - 10 + 64) - 4;
+}
+// As some writers of ID3v2.3 leave them.
+size_t SyncSafeSizes(Bytes& bytes) {
+  const size_t tag = Find(bytes, std::string_view("ID3\x03", 4));
+  const size_t padding = ID3v2Padding(bytes);
+  for (size_t frame = tag + 10; frame < padding;) {
+    const uint32_t size = ReadBE(bytes, frame + 4);
+    WriteBE(bytes, frame + 4, (size & 0x7F) | (size << 1 & 0x7F00) | (size << 2 & 0x7F0000) | (size << 3 & 0x7F000000));
+    frame += 10 + size;
+  }
+  return tag;
+}
 size_t FrameIDInLowerCase(Bytes& bytes) {
   const size_t frame = Find(bytes, "TCOM");
   std::ranges::copy(std::string_view("tcom"), &bytes.at(frame));
   return frame;
+}
+
+// Whether the damage is inside an ID3v2 tag.
+bool IsInID3v2(const Bytes& bytes, size_t at) {
+  for (size_t tag = Seek(bytes, "ID3"); tag < at; tag += 3 + Seek(Slice(bytes, tag + 3), "ID3"))
+    if (at < ID3v2End(bytes, tag)) return true;
+  return false;
 }
 
 // APEv2: the value's length comes before the item's flags and name.
@@ -217,6 +257,13 @@ size_t TagChunkRunsPastForm(Bytes& bytes) {
   return chunk;
 }
 
+// Mutagen's lines without the zeros in them, as bytes and as escapes.
+std::string WithoutZeros(std::string text) {
+  std::erase(text, '\0');
+  for (size_t at = 0; (at = text.find("\\x00", at)) != std::string::npos;) text.erase(at, 4);
+  return text;
+}
+
 struct Row {
   const char* name;
   const char* sample;
@@ -247,6 +294,10 @@ const Row kRows[] = {
     {"ID3v2 tail of an old frame in capitals", "song.mp3", TailInCapitals, {}, "true", kOrdinary},
     {"ID3v2 padding of 0xFF", "song.mp3", PaddingOfFF, {}, "true", kOrdinary},
     {"ID3v2 padding of blanks", "song.mp3", PaddingOfBlanks, {}, "true", kOrdinary},
+    {"ID3v2 frame a few bytes short", "song.mp3", FrameSizeShort},
+    {"ID3v2 frame ID garbled", "song.mp3", FrameIDGarbled},
+    {"ID3v2 last frame past the tag", "song.mp3", LastFramePastTag, {}, "true", kOrdinary},
+    {"ID3v2.3 syncsafe frame sizes", "song.mp3", SyncSafeSizes, {}, "true", kOrdinary},
     {"APEv2 item past the footer", "song.mp3", ItemRunsPastFooter, QUENDRA_TAG_APEV2},
     {"APEv2 count beyond the items", "song.mp3", CountBeyondItems, QUENDRA_TAG_APEV2, "true", kOrdinary},
     {"FLAC field past its block", "song.flac", FieldRunsPastList, {}, kFlacCheck},
@@ -269,7 +320,11 @@ const Row kRows[] = {
     {"WAVE ID3v2 frame of size 0 with its body behind", "song.wav", FrameOfSizeZero, QUENDRA_TAG_ID3V2},
     {"WAVE ID3v2 frame of size 0 between frames", "song.wav", EmptyFrameBetween, QUENDRA_TAG_ID3V2, "true", kOrdinary},
     {"WAVE ID3v2 frame ID in lower case", "song.wav", FrameIDInLowerCase, QUENDRA_TAG_ID3V2},
+    {"WAVE ID3v2 frame a few bytes short", "song.wav", FrameSizeShort, QUENDRA_TAG_ID3V2},
+    {"WAVE ID3v2.3 syncsafe frame sizes", "song.wav", SyncSafeSizes, QUENDRA_TAG_ID3V2, "true", kOrdinary},
     {"AIFF ID3v2 frame past the tag", "song.aiff", FrameRunsPastTag},
+    {"AIFF ID3v2 frame ID garbled", "song.aiff", FrameIDGarbled},
+    {"AIFF ID3v2 last frame past the tag", "song.aiff", LastFramePastTag, {}, "true", kOrdinary},
     {"AIFF ID3v2 frame of size 0 with its body behind", "song.aiff", FrameOfSizeZero},
     {"AIFF ID3v2 padding of 0xFF", "song.aiff", PaddingOfFF, {}, "true", kOrdinary},
     {"AIFF ID3v2 frame ID in lower case", "song.aiff", FrameIDInLowerCase},
@@ -330,6 +385,11 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
       if (row.ordinary) std::ranges::copy(ProbedFields(file), std::back_inserter(wanted));
       const Handle tags;
       ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
+      // The frames in front of the damage are there to see.
+      if (IsInID3v2(damaged, harmed)) {
+        EXPECT_TRUE(Quendra_Loaded(tags, kAuto));
+        EXPECT_EQ(tags.Get("TITLE"), "Value of TITLE");
+      }
       tags.Set("TITLE", "New title");
       if (const QuendraResult result = Quendra_Save(tags, Text(file), kAuto); result != QUENDRA_OK) {
         EXPECT_FALSE(row.ordinary) << "An ordinary file is refused with " << result;
@@ -346,6 +406,16 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
           if (Seek(ToBytes(AsBytes(field)), "TAG:title=") == 0) continue;
           if (!row.ordinary && field.find(kDamagedValue) != std::string::npos) continue;
           EXPECT_NE(std::ranges::count(kept, field), 0) << field;
+        }
+        // A reader that takes what ffprobe leaves out, such as a frame that runs past the tag, finds it kept. It takes
+        // padding for a part of some frames, which the library does not; the pictures are compared below.
+        if (row.ordinary && IsInID3v2(damaged, harmed)) {
+          std::istringstream lines(WithoutZeros(MutagenTag(TestFile(row.sample, damaged), "*")));
+          const std::string read = WithoutZeros(MutagenTag(file, "*"));
+          for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("TIT2=") || line.starts_with("APIC")) continue;
+            EXPECT_NE(read.find(line), std::string::npos) << line;
+          }
         }
         EXPECT_NE(ProbeTag(file, "title").find("New title"), std::string::npos);
         EXPECT_EQ(ProbePicture(file), ProbePicture(intact));

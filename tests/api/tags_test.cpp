@@ -87,7 +87,8 @@ TEST(Tags, ARecordFromAGetterCanBeWrittenBack) {
     const Handle tags;
     const Text key(type == QUENDRA_TAG_ID3V1 ? "ARTIST" : name);
     const std::string value = "A value too long to stand inside a string";
-    Quendra_AddTag(tags, Text(type == QUENDRA_TAG_ID3V1 ? "ALBUM" : "TALB"), Text("First"), type);
+    // ID3v2 and MP4 refuse a name that is no frame ID or item type.
+    EXPECT_GE(Quendra_AddTag(tags, Text(type == QUENDRA_TAG_ID3V1 ? "ALBUM" : "TALB"), Text("First"), type), 0);
     EXPECT_EQ(Quendra_AddTag(tags, key, Text(value), type), 1);
 
     QuendraExtTag tag{};
@@ -237,6 +238,100 @@ TEST(ID3v2Tags, AreWrittenAndReadByTheirKind) {
   QuendraExtTag tag{.Kind = 99};
   EXPECT_TRUE(Quendra_GetTagEx(tags, Text("TPE1"), type, &tag));
   EXPECT_EQ(Shown(tag.Name) + Shown(tag.Value) + std::to_string(tag.Kind), "<null>Band1");
+}
+
+enum class Call { SetTag, AddTag, SetTagEx, AddTagEx, SetTagData };
+
+// Whether the setter took the value. SetTagData puts a text frame in the place of the first frame.
+bool Took(const Handle& tags, Call call, const char* name, const char* value, int32_t kind) {
+  constexpr QuendraTagType type = QUENDRA_TAG_ID3V2;
+  switch (call) {
+    case Call::SetTag:
+      return tags.Set(name, value, type) == QUENDRA_TRUE;
+    case Call::AddTag:
+      return Quendra_AddTag(tags, Text(name), Text(value), type) >= 0;
+    case Call::SetTagEx:
+      return Quendra_SetTagEx(tags, type, Input(name, value, kind)) == QUENDRA_TRUE;
+    case Call::AddTagEx:
+      return Quendra_AddTagEx(tags, type, Input(name, value, kind)) >= 0;
+    case Call::SetTagData: {
+      const Text text(name);
+      const std::string body = std::string(1, '\0') + value;
+      const QuendraTagData raw{text, body.data(), static_cast<int32_t>(body.size())};
+      return Quendra_SetTagData(tags, 0, type, &raw) == QUENDRA_TRUE;
+    }
+  }
+  return false;
+}
+
+// A frame is named by four capitals or digits, and a counter and a popularimeter take numbers that they can hold.
+// Anything else is refused at the call, and the file keeps what it had.
+TEST(ID3v2Tags, TakeOnlyWhatAFrameCanHold) {
+  constexpr const char* kTitle = "TIT2=Title";
+  const struct {
+    Call call;
+    const char* name;
+    const char* value;
+    int32_t kind;
+    const char* held;  // What mutagen reads; the title alone when the value is refused.
+    const char* field = "";
+    const char* shown = "";  // What the unified list shows of it at the next load.
+  } cases[] = {
+      {Call::SetTag, "TIT2", "New", 0, "TIT2=New", "TITLE", "New"},
+      {Call::SetTag, "TIT2XYZ", "New", 0, kTitle},
+      {Call::SetTag, "TIT", "New", 0, kTitle},
+      {Call::SetTag, "", "New", 0, kTitle},
+      {Call::SetTag, "tit2", "New", 0, kTitle},
+      {Call::SetTag, "T\u00CFT2", "New", 0, kTitle},
+      // Its low byte is that of a T.
+      {Call::SetTagEx, "\u0154IT2", "New", 0, kTitle},
+      {Call::AddTag, "TPE1", "Band", 0, "TIT2=Title\nTPE1=Band", "ARTIST", "Band"},
+      {Call::AddTag, "TPE", "Band", 0, kTitle},
+      {Call::SetTagEx, "TIT2XYZ", "New", 0, kTitle},
+      {Call::AddTagEx, "", "Band", QUENDRA_ID3V2_KIND_TEXT, kTitle},
+      {Call::SetTagData, "TPE1", "Band", 0, "TPE1=Band", "ARTIST", "Band"},
+      {Call::SetTagData, "TPE", "Band", 0, kTitle},
+      {Call::SetTag, "POPM", "255", 0, "POPM:=POPM(email='', rating=255)\nTIT2=Title", "RATING", "255"},
+      {Call::SetTag, "POPM", " 196 ", 0, "POPM:=POPM(email='', rating=196)\nTIT2=Title", "RATING", "196"},
+      {Call::AddTagEx, "POPM", "128", QUENDRA_ID3V2_KIND_BINARY, "POPM:=POPM(email='', rating=128)\nTIT2=Title",
+       "RATING", "128"},
+      {Call::SetTag, "POPM", "256", 0, kTitle},
+      {Call::SetTag, "POPM", "-1", 0, kTitle},
+      {Call::SetTag, "POPM", "high", 0, kTitle},
+      {Call::AddTag, "POPM", "", 0, kTitle},
+      {Call::SetTag, "PCNT", "12", 0, "PCNT=PCNT(count=12)\nTIT2=Title", "PLAYCOUNT", "12"},
+      {Call::SetTagEx, "PCNT", "7", QUENDRA_ID3V2_KIND_TEXT, "PCNT=PCNT(count=7)\nTIT2=Title", "PLAYCOUNT", "7"},
+      {Call::SetTag, "PCNT", "many", 0, kTitle},
+      {Call::AddTag, "PCNT", "", 0, kTitle},
+  };
+  for (const auto& [call, name, value, kind, held, field, shown] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + value);
+    const TestFile file = TestFile::FromSample("song.mp3");
+    {
+      // The sample's own tag is replaced.
+      const Handle tags;
+      ASSERT_TRUE(tags.Set("TIT2", "Title", QUENDRA_TAG_ID3V2));
+      const int32_t count = Quendra_TagCount(tags, QUENDRA_TAG_ID3V2);
+      const bool refused = std::string_view(held) == kTitle;
+      EXPECT_EQ(Took(tags, call, name, value, kind), !refused);
+      if (refused) {
+        EXPECT_EQ(Quendra_TagCount(tags, QUENDRA_TAG_ID3V2), count);
+      }
+      ASSERT_EQ(Quendra_SaveEx(tags, Text(file), QUENDRA_TAG_ID3V2), QUENDRA_OK);
+    }
+    EXPECT_EQ(MutagenTag(file, "*"), held);
+    if (*field != 0) {
+      EXPECT_EQ(Handle(file).Get(field), shown);
+    }
+  }
+
+  // A popularimeter keeps its e-mail and counter when its rating is set.
+  const Handle tags;
+  const QuendraTagData raw{QUENDRA_TEXT("POPM"), "a@b\0\x01\0\0\0\x05", 9};
+  ASSERT_TRUE(Took(tags, Call::AddTag, "POPM", "1", 0));
+  ASSERT_EQ(Quendra_SetTagData(tags, 0, QUENDRA_TAG_ID3V2, &raw), QUENDRA_TRUE);
+  EXPECT_TRUE(tags.Set("POPM", "200", QUENDRA_TAG_ID3V2));
+  EXPECT_EQ(Raw(tags, 0, QUENDRA_TAG_ID3V2), Hex("'a@b' 00 C8 00000005"));
 }
 
 TEST(MP4Tags, AreStoredByTheirKind) {

@@ -76,6 +76,34 @@ TEST(ID3v2Load, ReadsBothKindsOfSizeInVersion4) {
   }
 }
 
+// Some writers of ID3v2.3 store syncsafe sizes. Read plainly, such a size would take in the frame behind, or run past
+// the tag's end.
+TEST(ID3v2Load, ReadsSyncSafeSizesInVersion3) {
+  const Bytes small = Frame3("TALB", Hex("00 'A'"));
+  for (const Bytes& body : {Noise(200), Noise(300) + Hex("00"), Noise(100) + Frame3("TIT2", Noise(90))}) {
+    const struct {
+      Bytes behind;
+      size_t padding;
+    } cases[] = {{{}, 0}, {{}, 5}, {{}, 1000}, {small, 0}, {small, 5}, {small, 1000}, {small + small, 20}};
+    for (const auto& [behind, padding] : cases) {
+      TID3v2Tag tag;
+      Load(tag, Tag(3, 0, Frame4("PRIV", body) + behind + Bytes(padding)) + Noise(500));
+      EXPECT_TRUE(tag.Report.Complete());
+      EXPECT_EQ(Saved(tag), Tag(3, 0, Frame3("PRIV", body) + behind));
+    }
+  }
+  // A plain size that lands on a frame is taken as it is, also where the syncsafe one lands on zeros, and so is one
+  // that takes in more than zeros.
+  for (const Bytes& plain :
+       {Frame3("PRIV", Noise(100) + Frame4("TIT2", Noise(100)) + Noise(54)) + small,
+        Frame3("PRIV", Noise(257) + Bytes(256)) + small, Frame3("PRIV", Noise(200) + Bytes(127) + Hex("01"))}) {
+    TID3v2Tag tag;
+    Load(tag, Tag(3, 0, plain + Bytes(300)));
+    EXPECT_TRUE(tag.Report.Complete());
+    EXPECT_EQ(Saved(tag), Tag(3, 0, plain));
+  }
+}
+
 TEST(ID3v2Load, ReadsOnBehindAnIDOfVersion2) {
   const Bytes text = Hex("00 'A'");
   TID3v2Tag tag;
@@ -117,6 +145,29 @@ TEST(ID3v2Load, ReportsDamageAndKeepsTheFramesBeforeIt) {
       {"ID of version 2.2 in lower case", Tag(2, 0, Frame2("TT2", Hex("00 'A'")) + Frame2("tal", Hex("00 'B'"))), good,
        kDamaged},
       {"header of printable characters", Tag(3, 0, good + Ascii("junk") + Bytes(6) + good), good, kDamaged},
+      {"size a few bytes short", Tag(3, 0, good + Hex("'TALB' 00000003 0000 00 'Bcd'") + good),
+       good + Frame3("TALB", Hex("00 'Bc'")), kDamaged},
+      {"ID of a control byte",
+       Tag(3, 0,
+           good +
+               Frame3("\x01"
+                      "ALB",
+                      Hex("00 'B'")) +
+               good),
+       good, kDamaged},
+      {"ID of a blank and a digit", Tag(3, 0, good + Frame3(" 1LB", Hex("00 'B'")) + good), good, kDamaged},
+      {"tail of an old text with a frame behind", Tag(3, 0, good + Ascii("OMPOSER NAME") + Bytes(2) + good), good,
+       kDamaged},
+      {"last frame past the tag's end, cut", Tag(3, 0, good + Hex("'TALB' 00000040 0000 00 'Bcd'")), good, kDamaged},
+      {"last frame past the tag's end, over a frame",
+       Tag(3, 0, good + Hex("'TALB' 00000040 0000 00 'B'") + good + Bytes(10)), good, kDamaged},
+      {"last picture past the tag's end", Tag(3, 0, good + Hex("'APIC' 00000040 0000 00 'B'") + Bytes(10)), good,
+       kDamaged},
+      {"last frame past the tag's end, text and zeros", Tag(3, 0, good + Hex("'TALB' 00000040 0000 00 'B'") + Bytes(9)),
+       good + Frame3("TALB", Hex("00 'B'")), kNone},
+      {"last frame past the tag's end, UTF-16 and zeros",
+       Tag(3, 0, good + Hex("'COMM' 00000040 0000 01 'eng' FFFE 0000 FFFE 'B' 00") + Bytes(6)),
+       good + Frame3("COMM", Hex("01 'eng' FFFE 0000 FFFE 'B' 00")), kNone},
       {"cut by the end of the file", Slice(Tag(3, 0, good + Frame3("TALB", Noise(100))), 0, 50), good, kDamaged},
       {"padding cut by the end of the file", Slice(Tag(3, 0, good + Bytes(100)), 0, 50), good, kDamaged},
       {"size of the tag no syncsafe number", Patched(Tag(3, 0, good + Bytes(120)), 9, {0x82}), good, kDamaged},
@@ -125,7 +176,7 @@ TEST(ID3v2Load, ReportsDamageAndKeepsTheFramesBeforeIt) {
       {"frame of size 0 at the end of the tag", Tag(3, 0, good + Frame3("TALB", {})), good, kNone},
       {"old frame behind zeros", Tag(3, 0, good + Bytes(4) + Frame3("TALB", Hex("00 'B'")) + Bytes(20)), good, kNone},
       {"tail of an old text", Tag(3, 0, good + Ascii("st of the old title") + Bytes(20)), good, kNone},
-      {"tail of an old text in capitals", Tag(3, 0, good + Ascii("OMPOSER NAME") + Bytes(2) + good), good, kNone},
+      {"tail of an old text in capitals", Tag(3, 0, good + Ascii("OMPOSER NAME") + Bytes(20)), good, kNone},
       {"header of size 0 behind the frames", Tag(3, 0, good + Ascii("ment") + Bytes(30)), good, kNone},
       {"0xFF", Tag(3, 0, good + Bytes(40, 0xFF)), good, kNone},
       {"blanks", Tag(3, 0, good + Bytes(40, ' ')), good, kNone},
