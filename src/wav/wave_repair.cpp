@@ -55,6 +55,8 @@ TFixWAVEResult Repair(SaveTarget& target) {
     const bool isAudio = layout.audio && layout.audio->offset == layout.broken->offset;
     if (!isAudio) return layout.broken->End() == layout.storedEnd ? fwrFalse : fwrUnsupported;
     end = RepairCutData(splice, stream, layout, *layout.broken);
+  } else if (layout.isStreamed) {
+    end = RepairCutData(splice, stream, layout, *layout.audio);
   } else if (end == layout.storedEnd && end <= stream.Size()) {
     return fwrFalse;
   } else if (layout.mayHideAudio) {
