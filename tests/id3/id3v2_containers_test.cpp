@@ -126,12 +126,17 @@ TEST(ID3v2Containers, NeverPutsATagIntoTheAudio) {
 
 TEST(ID3v2Containers, RemovesTheTagAlone) {
   const Bytes chunk = RiffChunk("id3 ", kOld);
+  const auto rf64 = [](const Bytes& chunks) {
+    const Bytes numbers = ByteWriter().U64LE(4 + 36 + chunks.size()).U64LE(101).U64LE(25).U32LE(0).Finish();
+    return Hex("'RF64' FFFFFFFF 'WAVE'") + RiffChunk("ds64", numbers) + chunks;
+  };
   const std::pair<Bytes, Bytes> cases[] = {
       {Wave(kList + chunk + kData) + Ascii("rest"), Wave(kList + kData) + Ascii("rest")},
       {Wave(kData) + chunk, Wave(kData)},
       {Patched(Wave(chunk + kData), 4, Bytes(4)), Wave(kData)},
       {Aiff(kSound + AiffChunk("ID3 ", kOld)), Aiff(kSound)},
       {Wave(kData + RiffChunk("ID3 ", kOld)), Wave(kData)},
+      {rf64(RiffChunk("ID3 ", kOld) + kData), rf64(kData)},
       {Patched(WithoutLastByte(Wave(chunk + kData)), 4, {145}), Patched(WithoutLastByte(Wave(kData)), 4, {113})},
       {Dff(kDsd + DffChunk("ID3 ", kOld)), Dff(kDsd)},
       {Dsf(kOld), Dsf()}};
