@@ -19,8 +19,8 @@ void TakeIntoForm(TStream& stream, const Chunk& chunk, FormLayout& layout) {
     layout.hasForeignPadByte = true;
 }
 
-// Whole chunks follow one another from the stored end to the end of the stream, the last one's pad byte left out or
-// not. Another format's tag or a recording that went on is no such chunk.
+// The stored end, or the end of the stream where whole chunks follow one another from there to it, the last one's pad
+// byte left out or not. Another format's tag, or a recording that went on, is no such chunk.
 int64_t EndByChunks(TStream& stream, const FormLayout& layout) {
   const int64_t storedEnd = layout.storedEnd;
   if (storedEnd >= stream.Size()) return storedEnd;

@@ -265,6 +265,9 @@ TEST(Kill, ASaveAfterADeathBetweenTheWritesTakesBackWhatItLeft) {
               : ReadChunk(stream, song.name[0] == 'n' ? ChunkDialect::AIFF : ChunkDialect::DSDIFF, 0).End();
     EXPECT_EQ(end, std::ssize(saved)) << song.name;
     EXPECT_EQ(Handle(file).Get("TITLE"), kLongTitle) << song.name;
+    const std::string audio = Digest(TestFile(song.name, song.content));
+    EXPECT_NE(audio, "") << song.name;
+    EXPECT_EQ(Digest(file), audio) << song.name;
   }
 }
 
