@@ -4,6 +4,7 @@
 
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
+#include "streams/tag_markers.h"
 
 namespace quendra {
 namespace {
@@ -14,9 +15,15 @@ constexpr int64_t kStreamedSize = 0xFFFFFFFF;
 
 void TakeIntoForm(TStream& stream, const Chunk& chunk, FormLayout& layout) {
   layout.chunksEnd = chunk.End();
-  // A missing pad byte is no foreign one: `chunksEnd` then lies behind the stream, which tells it.
-  if (chunk.size % 2 != 0 && ZeroFilledHeaderReader<1>(stream, chunk.End() - 1).U8() != 0)
+  layout.unpaddedEnd.reset();
+  if (chunk.size % 2 == 0) return;
+  // A missing pad byte is no foreign one: the stream ends first, or the form does and another tag follows.
+  const int64_t bodyEnd = chunk.body + chunk.size;
+  if (bodyEnd == stream.Size() || (bodyEnd == layout.end && ZeroFilledHeaderReader<1>(stream, bodyEnd).U8() != 0)) {
+    layout.unpaddedEnd = bodyEnd;
+  } else if (ZeroFilledHeaderReader<1>(stream, bodyEnd).U8() != 0) {
     layout.hasForeignPadByte = true;
+  }
 }
 
 // The stored end, or the end of the stream where whole chunks follow one another from there to it, the last one's pad
@@ -44,7 +51,7 @@ int64_t WalkChunks(TStream& stream, FormLayout& layout, const ChunkNote& note) {
   bool behindForm = false;
   for (Chunk chunk : Chunks(stream, layout.dialect)) {
     if (IsStreamedAudio(stream, layout, chunk)) {
-      chunk.size = stream.Size() - chunk.body;
+      chunk.size = FindAppendedTags(stream, chunk.body) - chunk.body;
       layout.isStreamed = true;
     }
     const auto& audio = layout.audio;
@@ -65,6 +72,8 @@ int64_t WalkChunks(TStream& stream, FormLayout& layout, const ChunkNote& note) {
     // Its pad byte counts, which a form that ends with the body leaves out.
     const bool outgrowsForm = chunk.offset < layout.end && chunk.End() > layout.end;
     if (outgrowsForm && !layout.outgrown) layout.outgrown = chunk;
+    // The walk ends with the streamed audio, and so does the form.
+    if (layout.isStreamed) layout.end = chunk.body + chunk.size;
     if (!behindForm) TakeIntoForm(stream, chunk, layout);
     reached = chunk.End();
   }
@@ -109,7 +118,6 @@ FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote
   layout.storedEnd = form.body + (layout.ds64 ? layout.ds64->riffSize : form.size);
   layout.end = EndByChunks(stream, layout);
   const int64_t reached = WalkChunks(stream, layout, note);
-  if (layout.isStreamed) layout.end = stream.Size();
   // Without its numbers, an RF64 form has no sizes; zeros would be wrong ones.
   if (dialect == ChunkDialect::RF64 && !layout.ds64) {
     const Chunk first = ReadChunk(stream, dialect, FirstChunkOffset(dialect));

@@ -31,17 +31,20 @@ struct FormLayout {
   int64_t storedEnd = 0;
   // The end of the form by its chunks: the stored one, unless whole chunks follow one another from there to the end
   // of the stream, as writers append them without changing the size and as a save leaves them that dies before it
-  // writes the size. A streamed form ends with the stream.
+  // writes the size. A streamed form ends with its audio.
   int64_t end = 0;
   // The audio chunk's size field says that it runs to the end of the stream: a writer into a pipe cannot go back to
-  // fill in the sizes. `audio` has the size that it has in the stream.
+  // fill in the sizes. `audio` has the size that it has in the stream, up to the tags that other writers append.
   bool isStreamed = false;
   // The whole chunk that runs from inside the form past that end: its writer let it grow and left the size.
   std::optional<Chunk> outgrown;
   // The first audio chunk.
   std::optional<Chunk> audio;
-  // The end of its last chunk with a whole body. A missing pad byte puts this behind the end of the stream.
+  // The end of its last chunk with a whole body, its pad byte counted.
   int64_t chunksEnd = 0;
+  // The last chunk of the form has a body of odd size and no pad byte: the stream ends first, or the form does and
+  // another format's tag follows. Where its body ends.
+  std::optional<int64_t> unpaddedEnd;
   // The chunk of the form whose size cannot be true, mostly because the stream ends inside it; in RF64 also a
   // "ds64" without its numbers.
   std::optional<Chunk> broken;

@@ -66,14 +66,14 @@ WAVResult RewriteWithTagChunks(SaveTarget& target, const WaveLayout& layout, Byt
 
   Splice splice;
   splice.Insert(layout.ds64 ? layout.ds64->chunk.End() : FirstChunkOffset(kRIFF), std::move(tagChunks));
-  bool dropsLastChunk = false;
+  bool dropsUnpaddedChunk = false;
   for (const WaveTagChunk& chunk : layout.tagChunks) {
     end -= DropTagChunk(splice, chunk, layout, streamSize);
-    dropsLastChunk = dropsLastChunk || (!chunk.nested && chunk.End() > streamSize);
+    dropsUnpaddedChunk = dropsUnpaddedChunk || (!chunk.nested && chunk.body + chunk.size == layout.unpaddedEnd);
   }
   if (layout.dialect == kRIFF) end = RoundUpToEven(end);
-  // A last chunk that lacks its pad byte gets it.
-  if (layout.chunksEnd > streamSize && !dropsLastChunk) splice.Insert(streamSize, Bytes(1));
+  // A last chunk that lacks its pad byte gets it, in front of any tag that another writer has appended.
+  if (layout.unpaddedEnd && !dropsUnpaddedChunk) splice.Insert(*layout.unpaddedEnd, Bytes(1));
 
   // An unfinished recording keeps its wrong size, by which players know to read on to the end of the file.
   const bool keepsSize = layout.mayHideAudio && !sizeIsSound;

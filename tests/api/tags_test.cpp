@@ -403,14 +403,16 @@ TEST(Values, AreStoredExactlyOrRefused) {
       EXPECT_EQ(Handle(file).Get(name, type), shown != nullptr ? shown : value);
     }
   }
-  // What another reader makes of the widest time reference.
+  // What another reader makes of the widest time reference, and of a UMID, which it shows as one number.
   const TestFile file = TestFile::FromSample("song.wav");
   {
     const Handle tags(file);
     tags.Set("BEXT TimeReference", "18446744073709551615");
+    tags.Set("BEXT UMID", "0A 1b FF");
     ASSERT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
   }
   EXPECT_EQ(ProbeTag(file, "time_reference"), "18446744073709551615");
+  EXPECT_EQ(ProbeTag(file, "umid"), "0x0A1BFF" + std::string(58, '0'));
 }
 
 TEST(WMATags, KeepEachValueOfARecordInAnAttributeOfItsOwn) {

@@ -57,6 +57,10 @@ TEST(ID3v2Containers, AddsAndResizesTheTag) {
       {"upper case", Wave(RiffChunk("ID3 ", kOld) + kData), Wave(RiffChunk("ID3 ", kNewEven) + kData)},
       {"streamed", WithoutLastByte(Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))),
        Wave(kData + added)},
+      {"streamed with a trailer",
+       WithoutLastByte(Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))) + Ascii("TAG") +
+           Bytes(125),
+       Wave(kData + added) + Ascii("TAG") + Bytes(125)},
       {"WAVE without a pad byte", Patched(WithoutLastByte(Wave(kData)), 4, {113}), Wave(kData + added)},
       {"chunks behind AIFF", Shortened(Aiff(kSound + AiffChunk("ID3 ", kOld) + comment), ChunkDialect::AIFF, 30),
        Aiff(kSound + AiffChunk("ID3 ", kNewEven) + comment)},

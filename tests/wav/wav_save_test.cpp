@@ -64,6 +64,10 @@ TEST(WAVSave, ReplacesOldChunksWhereverTheyLie) {
   const Bytes bext = RiffChunk("bext", Noise(603));
   const Bytes other = RiffChunk("id3 ", Noise(3));
   const Bytes unfinished = Fmt() + Data(64, 0);
+  // An APE tag of no items, with its header.
+  const Bytes apeTag =
+      Hex("'APETAGEX' D0070000 20000000 00000000 000000A0 0000000000000000"
+          "'APETAGEX' D0070000 20000000 00000000 00000080 0000000000000000");
   const auto inList = [](const Bytes& chunk) { return RiffChunk("LIST", Ascii("adtl") + chunk); };
   const struct {
     const char* what;
@@ -82,6 +86,8 @@ TEST(WAVSave, ReplacesOldChunksWhereverTheyLie) {
       {"streaming size", Wave(old + audio, 0xFFFFFFFF), Wave(fresh + audio)},
       {"streamed", Wave(old + Fmt() + Data(8, 0xFFFFFFFF), 0xFFFFFFFF), Wave(fresh + Fmt() + Data(8))},
       {"streamed and odd", Wave(Fmt() + Data(9, 0xFFFFFFFF), 0xFFFFFFFF), Wave(fresh + audio)},
+      {"streamed with a trailer", Wave(Fmt() + Data(9, 0xFFFFFFFF), 0xFFFFFFFF) + apeTag + ID3v1Trailer(),
+       Wave(fresh + audio) + apeTag + ID3v1Trailer()},
       {"no pad byte", Wave(old + Fmt() + Data(9, 9)), Wave(fresh + audio)},
       {"unfinished", Wave(old + unfinished, 0), Wave(fresh + unfinished, 0)},
       {"RF64", Rf64(bext + audio64 + old, 8, 2), Rf64(fresh + audio64, 8, 2)},
