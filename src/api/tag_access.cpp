@@ -5,6 +5,7 @@
 
 #include "vorbis/comment_list.h"
 #include "wav/broadcast_fields.h"
+#include "wav/wav_text.h"
 
 namespace quendra {
 namespace {
@@ -128,7 +129,7 @@ std::unique_ptr<TagAccess> NamedTagsOf(TTags& tags, Codec& codec, typename Named
 // The fields of "bext" and "cart" are reached by name and plain text only; a record always means an INFO item.
 class WAVTags : public NamedTags<TWAVTag> {
  public:
-  explicit WAVTags(TTags& tags) : NamedTags(tags, tags.WAVTag) {}
+  explicit WAVTags(TTags& tags) : NamedTags(tags, tags.WAVTag, IsInfoItemName) {}
 
   const QuendraChar* GetText(Text name) override {
     const BroadcastField* field = FindBroadcastField(name);
@@ -142,6 +143,7 @@ class WAVTags : public NamedTags<TWAVTag> {
   }
 
   bool Set(const TagInput& input) override {
+    if (!Holds(input.name)) return false;
     codec_.SetTextFrameText(input.name, input.text);
     return true;
   }

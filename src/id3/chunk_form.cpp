@@ -31,16 +31,18 @@ ChunkForm::ChunkForm(TStream& stream, ChunkDialect dialect, const ChunkNote& not
     if (note) note(chunk, layout);
     NoteTail(chunk, layout);
     // Behind the declared end of the other forms, writers append the chunk and leave the size as it was.
-    if (tag_ || (dialect == ChunkDialect::DSDIFF && chunk.offset >= layout.storedEnd)) return;
-    const bool named = chunk.id == TagChunkID(dialect) || (IsWave(dialect) && chunk.id == "ID32");
+    if (tag_ || (dialect == ChunkDialect::DSDIFF && chunk.offset >= layout.end)) return;
+    // In WAVE, writers differ in the case of the ID; a new chunk gets the lower case.
+    const bool named =
+        chunk.id == TagChunkID(dialect) || (IsWave(dialect) && (chunk.id == "ID32" || chunk.id == "ID3 "));
     if (named && chunk.size >= 3 && IsID3v2Header(stream, chunk.body)) tag_ = chunk;
   });
 }
 
-// The chunks behind the stored end belong to the form only where the audio stands there as well.
+// The chunks behind the form's end belong to it only where the audio stands there as well.
 void ChunkForm::NoteTail(const Chunk& chunk, const FormLayout& layout) {
-  const bool audioBehindEnd = layout.audio && layout.audio->offset >= layout.storedEnd;
-  if (hasGivenUp_ || (chunk.offset >= layout.storedEnd && !audioBehindEnd)) return;
+  const bool audioBehindEnd = layout.audio && layout.audio->offset >= layout.end;
+  if (hasGivenUp_ || (chunk.offset >= layout.end && !audioBehindEnd)) return;
   const bool isGarbled = IsGarbled(chunk);
   if (isGarbled && ++garbledChunks_ == kMostGarbledHeaders) hasGivenUp_ = true;
   if (tailLength_ == kTailLength) {
@@ -84,7 +86,8 @@ Splice ChunkForm::ReplaceTag(Bytes tag) const {
   if (std::ssize(tag) == oldSize) {
     // A tag that keeps its length also gives a form that ends before it the size that takes it in.
     const int64_t formEnd = std::max(FormEnd(), StoredEnd(chunk));
-    if (formEnd == layout_.storedEnd) return std::move(Splice().Overwrite(chunk.body, std::move(tag)));
+    if (formEnd == layout_.storedEnd && !layout_.isStreamed)
+      return std::move(Splice().Overwrite(chunk.body, std::move(tag)));
     return Exchange(chunk.body, chunk.body + oldSize, std::move(tag), formEnd);
   }
   return Exchange(chunk.offset, StoredEnd(chunk), BuildTagChunk(chunk.id, std::move(tag)));
@@ -114,8 +117,8 @@ Chunk ChunkForm::RequireTag() const {
 int64_t ChunkForm::StoredEnd(const Chunk& chunk) const {
   const int64_t bodyEnd = chunk.body + chunk.size;
   // Here the byte behind the body is inside the stream.
-  const bool unpadded = bodyEnd == stream_.Size() ||
-                        (bodyEnd == layout_.storedEnd && ZeroFilledHeaderReader<1>(stream_, bodyEnd).U8() != 0);
+  const bool unpadded =
+      bodyEnd == stream_.Size() || (bodyEnd == layout_.end && ZeroFilledHeaderReader<1>(stream_, bodyEnd).U8() != 0);
   return unpadded ? bodyEnd : chunk.End();
 }
 
@@ -134,10 +137,10 @@ bool ChunkForm::HasOpenEndedAudio() const {
   return IsGarbled(next) || !IsWhole(next);
 }
 
-// As declared, unless that leaves out audio or a chunk that has outgrown the form.
+// By the chunks, unless that leaves out audio or a chunk that has outgrown the form.
 int64_t ChunkForm::FormEnd() const {
   const auto& audio = layout_.audio;
-  const int64_t declaredEnd = layout_.storedEnd;
+  const int64_t declaredEnd = layout_.end;
   if (!audio || HasOpenEndedAudio()) return declaredEnd;
   if (audio->offset < declaredEnd) {
     const auto& outgrown = layout_.outgrown;
@@ -188,6 +191,7 @@ Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes, std::optional<
   const bool sizeUnknown =
       openEnded && (declaredEnd < to || declaredEnd - ChunkHeaderSize(layout_.dialect) == kLargest32BitSize);
   if (!sizeUnknown) SetEnd(splice, std::max(formEnd.value_or(FormEnd()), to) + std::ssize(bytes) - (to - from));
+  if (!SetStreamedAudioSize(splice, layout_)) throw ID3v2Refusal(ID3v2Result::ContainerTooLarge);
   if (layout_.audio && !openEnded) splice.AudioEndsAt(layout_.audio->body + layout_.audio->size);
   splice.Replace(from, to - from, std::move(bytes));
   return splice;
@@ -195,7 +199,7 @@ Splice ChunkForm::Exchange(int64_t from, int64_t to, Bytes bytes, std::optional<
 
 void ChunkForm::SetEnd(Splice& splice, int64_t end) const {
   // Rounding up takes in the last pad byte, but must not claim one that the stream lacks.
-  if (layout_.storedEnd != stream_.Size()) end += (end - ChunkHeaderSize(layout_.dialect)) % 2;
+  if (layout_.end != stream_.Size()) end += (end - ChunkHeaderSize(layout_.dialect)) % 2;
   if (SetFormEnd(splice, layout_, end)) return;
   // An RF64 form has its size in "ds64", and without that chunk's numbers it is damaged.
   throw ID3v2Refusal(layout_.dialect == ChunkDialect::RF64 ? ID3v2Result::Corrupt : ID3v2Result::ContainerTooLarge);

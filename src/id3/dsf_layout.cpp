@@ -53,10 +53,17 @@ bool ValidateDSFHeader(TStream& stream) {
 Splice PlanDSFTag(TStream& stream, Bytes tag) {
   const int64_t total = ReadNumber(stream, kTotalSizeOffset);
   const int64_t pointer = ReadDSFMetadataPointer(stream);
-  const int64_t oldSize = GetDSFID3v2TagSize(stream);
+  int64_t oldSize = GetDSFID3v2TagSize(stream);
+  const auto chunksEnd = FindAudioEnd(stream);
+  // A save that dies between appending the tag and writing the header leaves a whole tag right behind the audio,
+  // which the header does not name. It is the tag of the file, or the next save would leave it behind for good.
+  if (pointer == 0 && chunksEnd) {
+    const int64_t orphan = ReadID3v2TagExtent(stream, *chunksEnd);
+    if (orphan > 0 && orphan != kUnknownID3v2Extent && stream.Holds(*chunksEnd, orphan)) oldSize = orphan;
+  }
   // Without a size for the audio, only an old tag or the end of the stream is known to be behind it.
-  const int64_t audioEnd = std::max(FindAudioEnd(stream).value_or(oldSize > 0 ? pointer : stream.Size()), kHeaderSize);
-  const int64_t offset = pointer != 0 ? pointer : std::max(total, audioEnd);
+  const int64_t audioEnd = std::max(chunksEnd.value_or(oldSize > 0 ? pointer : stream.Size()), kHeaderSize);
+  const int64_t offset = pointer != 0 ? pointer : (oldSize > 0 ? audioEnd : std::max(total, audioEnd));
   const bool audioGoesOn = oldSize == 0 && stream.Size() - offset > kLargestUnknownTrailer;
   if (offset < audioEnd || offset > stream.Size() || audioGoesOn) throw ID3v2Refusal(ID3v2Result::Corrupt);
 

@@ -29,16 +29,27 @@ struct FormLayout {
   bool sizeInDs64 = false;
   // The end of the form by its size field, which writers leave at 0, at its largest value or out of date.
   int64_t storedEnd = 0;
+  // The end of the form by its chunks: the stored one, unless whole chunks follow one another from there to the end
+  // of the stream, as writers append them without changing the size and as a save leaves them that dies before it
+  // writes the size. A streamed form ends with its audio.
+  int64_t end = 0;
+  // The audio chunk's size field says that it runs to the end of the stream: a writer into a pipe cannot go back to
+  // fill in the sizes. `audio` has the size that it has in the stream, up to the tags that other writers append.
+  bool isStreamed = false;
   // The whole chunk that runs from inside the form past that end: its writer let it grow and left the size.
   std::optional<Chunk> outgrown;
   // The first audio chunk.
   std::optional<Chunk> audio;
-  // The end of its last chunk with a whole body. A missing pad byte puts this behind the end of the stream.
+  // The end of its last chunk with a whole body, its pad byte counted.
   int64_t chunksEnd = 0;
+  // The last chunk of the form has a body of odd size and no pad byte: the stream ends first, or the form does and
+  // another format's tag follows. Where its body ends.
+  std::optional<int64_t> unpaddedEnd;
   // The chunk of the form whose size cannot be true, mostly because the stream ends inside it; in RF64 also a
   // "ds64" without its numbers.
   std::optional<Chunk> broken;
-  // The first chunk of the walk that runs past the end of the stream, be it only by its pad byte. It ends the walk.
+  // The first chunk of the walk whose body runs past the end of the stream. It ends the walk. A last chunk that lacks
+  // only its pad byte is whole, and is read as it stands.
   std::optional<Chunk> overrun;
   // A pad byte in the form is not zero: its writer may not have padded at all.
   bool hasForeignPadByte = false;
@@ -56,8 +67,8 @@ std::optional<ChunkDialect> PeekFormDialect(TStream& stream);
 
 FormLayout ReadFormLayout(TStream& stream, ChunkDialect dialect, const ChunkNote& note = {});
 
-// Whether the form ends with the stream, its last pad byte left out or not: by its size, or behind a chunk that has
-// outgrown that size.
+// Whether the form ends with the stream, its last pad byte left out or not: by its chunks, or behind a chunk that has
+// outgrown its size.
 bool FillsStream(const FormLayout& layout, TStream& stream);
 
 // Whether the form is a WAVE form of the layout's kind in which no chunk runs past the end of the stream. RIFF is
@@ -69,5 +80,7 @@ bool ValidateRF64Chunks(TStream& stream);
 
 // Adds the edit that makes the form end at `end`. False when the dialect has no field that can say so.
 bool SetFormEnd(Splice& splice, const FormLayout& layout, int64_t end);
+// Adds the edit that gives a streamed audio chunk the size that it has. False when its size field cannot hold that.
+bool SetStreamedAudioSize(Splice& splice, const FormLayout& layout);
 
 }  // namespace quendra

@@ -49,6 +49,21 @@ uint32_t GetLeadingID3v2Size(TStream& stream) {
   return stream.Holds(0, size) ? size : 0;
 }
 
+int64_t FindAppendedTags(TStream& stream, int64_t from) {
+  // The footer gives the tag's size without its header, and a flag for the header.
+  constexpr uint32_t kHasHeaderFlag = 1U << 31;
+  int64_t end = stream.Size();
+  if (HasID3v1Marker(stream) && end - kID3v1Size >= from) end -= kID3v1Size;
+  if (end - kAPEFooterSize < from) return end;
+  HeaderReader<kAPEFooterSize> in(stream, end - kAPEFooterSize);
+  if (!in.Whole() || !in.Accept(kAPEPreamble)) return end;
+  in.Skip(sizeof(uint32_t));  // The version.
+  const int64_t size = in.U32LE();
+  in.Skip(sizeof(uint32_t));  // The number of items.
+  const int64_t start = end - size - ((in.U32LE() & kHasHeaderFlag) != 0 ? kAPEFooterSize : 0);
+  return size >= kAPEFooterSize && start >= from ? start : end;
+}
+
 bool HasID3v1Tag(TStream& stream) { return HasID3v1Marker(stream) && !ContainerFillsStream(stream); }
 
 bool HasID3v1Tag(TStream& stream, const FormLayout& form) {

@@ -22,6 +22,10 @@ uint32_t ReadID3v2TagSize(TStream& stream, int64_t offset);
 // The same at the start of the stream, but 0 also when the stream is too short for that tag.
 uint32_t GetLeadingID3v2Size(TStream& stream);
 
+// Where the tags begin that writers append to any file, not before `from`: an APE tag and an ID3v1 tag, either or
+// both. The end of the stream when there are none.
+int64_t FindAppendedTags(TStream& stream, int64_t from);
+
 // "TAG" 128 bytes before the end, unless an APE footer, a form of chunks, a DSF file or an MP4 atom ends with the
 // stream: then they are another tag's bytes, or audio.
 bool HasID3v1Tag(TStream& stream);

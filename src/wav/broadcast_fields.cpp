@@ -69,6 +69,8 @@ constexpr BroadcastField Loudness(std::u16string_view name) {
   return Field<Get, Set, true>(name);
 }
 
+bool WriteUMID(TWAVTag& tag, std::u16string_view text) { return tag.BEXT.SetUMID(text); }
+
 template <int Index>
 std::u16string ReadTimer(const TWAVTag& tag) {
   const TCART_TIMER timer = tag.CART.GetPostTimer(Index).value();
@@ -95,7 +97,7 @@ constexpr BroadcastField kBroadcastFields[] = {
     Field<&TBEXT::OriginationTime, &TBEXT::SetOriginationTime>(u"BEXT OriginationTime"),
     Field<&TBEXT::TimeReference, &TBEXT::SetTimeReference>(u"BEXT TimeReference"),
     Field<&TBEXT::Version, &TBEXT::SetVersion>(u"BEXT Version"),
-    Field<&TBEXT::UMID, &TBEXT::SetUMID>(u"BEXT UMID"),
+    {u"BEXT UMID", BroadcastRecord::BEXT, ReadProperty<&TBEXT::UMID>, WriteUMID},
     Loudness<&TBEXT::LoudnessValue, &TBEXT::SetLoudnessValue>(u"BEXT LoudnessValue"),
     Loudness<&TBEXT::LoudnessRange, &TBEXT::SetLoudnessRange>(u"BEXT LoudnessRange"),
     Loudness<&TBEXT::MaxTruePeakLevel, &TBEXT::SetMaxTruePeakLevel>(u"BEXT MaxTruePeakLevel"),

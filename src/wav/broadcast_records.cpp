@@ -1,5 +1,6 @@
 #include "wav/broadcast_records.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "streams/byte_reader.h"
@@ -79,12 +80,22 @@ std::u16string TBEXT::UMID() const {
   return Join(parts, u" ");
 }
 
-void TBEXT::SetUMID(std::u16string_view text) {
-  for (uint8_t& byte : BEXTChunk.UMID) {
+bool TBEXT::SetUMID(std::u16string_view text) {
+  const auto isDigit = [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+  };
+  std::array<uint8_t, 64> umid{};
+  for (uint8_t& byte : umid) {
     const auto [part, rest] = SplitAt(text, u' ').value_or(std::pair(text, std::u16string_view()));
-    byte = static_cast<uint8_t>(ParseUnsigned(part, 16).value_or(0));
+    // Digits too many for 64 bits are a number beyond FF all the same.
+    const bool isNumber = !part.empty() && std::ranges::all_of(part, isDigit);
+    const uint64_t value = ParseUnsigned(part, 16).value_or(isNumber ? UINT64_MAX : 0);
+    if (value > UINT8_MAX) return false;
+    byte = static_cast<uint8_t>(value);
     text = rest;
   }
+  BEXTChunk.UMID = umid;
+  return true;
 }
 
 void TCART::Clear() {

@@ -57,9 +57,10 @@ class TBEXT {
   void SetTimeReference(uint64_t value) { BEXTChunk.TimeReference = value; }
   uint16_t Version() const { return BEXTChunk.Version; }
   void SetVersion(uint16_t value) { BEXTChunk.Version = value; }
-  // Hexadecimal bytes between blanks: "06 0A 2B". Reads as empty in version 0, which has no UMID.
+  // Hexadecimal bytes between blanks: "06 0A 2B". Reads as empty in version 0, which has no UMID. A part that is no
+  // number stands for 0; false, with nothing stored, for a number beyond FF, which no byte holds.
   std::u16string UMID() const;
-  void SetUMID(std::u16string_view text);
+  bool SetUMID(std::u16string_view text);
   std::u16string Reserved() const { return ReadFixedTextField(BEXTChunk.Reserved); }
   void SetReserved(std::u16string_view text) { WriteFixedTextField(text, BEXTChunk.Reserved); }
   std::u16string CodingHistory() const { return ReadFixedTextField(CodingHistoryBytes); }

@@ -38,8 +38,8 @@ std::optional<WaveLayout> ReadIntactLayout(TStream& source) {
   const auto dialect = PeekWaveDialect(stream);
   if (!dialect) return std::nullopt;
   WaveLayout layout = ReadWaveLayout(stream, *dialect);
-  // The validators look no further than a RIFF size that is too small.
-  if (layout.broken || layout.chunksEnd > stream.Size() || layout.hasTooManyTagChunks) return std::nullopt;
+  // The validators look no further than a RIFF size that is too small. A last chunk may lack its pad byte.
+  if (layout.broken || layout.chunksEnd > stream.Size() + 1 || layout.hasTooManyTagChunks) return std::nullopt;
   // A walk that has lost its way before the audio may have taken some of it for a tag chunk.
   if (!layout.audio && layout.mayHideAudio && layout.chunksEnd != layout.storedEnd) return std::nullopt;
   if (!HoldsItsChunks(layout) || (layout.dialect == ChunkDialect::RF64 && !layout.ds64)) return std::nullopt;
@@ -61,17 +61,24 @@ int64_t DropTagChunk(Splice& splice, const WaveTagChunk& chunk, const WaveLayout
 
 WAVResult RewriteWithTagChunks(SaveTarget& target, const WaveLayout& layout, Bytes tagChunks) {
   const int64_t streamSize = target.Source().Size();
-  const bool sizeIsSound = layout.storedEnd >= layout.chunksEnd && layout.storedEnd <= streamSize;
-  int64_t end = (sizeIsSound ? layout.storedEnd : layout.chunksEnd) + std::ssize(tagChunks);
+  const bool sizeIsSound = layout.end >= layout.chunksEnd && layout.end <= streamSize;
+  int64_t end = (sizeIsSound ? layout.end : layout.chunksEnd) + std::ssize(tagChunks);
 
   Splice splice;
   splice.Insert(layout.ds64 ? layout.ds64->chunk.End() : FirstChunkOffset(kRIFF), std::move(tagChunks));
-  for (const WaveTagChunk& chunk : layout.tagChunks) end -= DropTagChunk(splice, chunk, layout, streamSize);
+  bool dropsUnpaddedChunk = false;
+  for (const WaveTagChunk& chunk : layout.tagChunks) {
+    end -= DropTagChunk(splice, chunk, layout, streamSize);
+    dropsUnpaddedChunk = dropsUnpaddedChunk || (!chunk.nested && chunk.body + chunk.size == layout.unpaddedEnd);
+  }
   if (layout.dialect == kRIFF) end = RoundUpToEven(end);
+  // A last chunk that lacks its pad byte gets it, in front of any tag that another writer has appended.
+  if (layout.unpaddedEnd && !dropsUnpaddedChunk) splice.Insert(*layout.unpaddedEnd, Bytes(1));
 
   // An unfinished recording keeps its wrong size, by which players know to read on to the end of the file.
   const bool keepsSize = layout.mayHideAudio && !sizeIsSound;
   if (!keepsSize && !SetFormEnd(splice, layout, end)) return WAVResult::TooLarge;
+  if (!SetStreamedAudioSize(splice, layout)) return WAVResult::TooLarge;
   target.Apply(splice.AlwaysCopy());
   return WAVResult::Ok;
 }

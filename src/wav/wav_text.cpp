@@ -35,4 +35,8 @@ std::u16string ChunkIDToString(FourCC id) {
   return text;
 }
 
+bool IsInfoItemName(std::u16string_view name) {
+  return name.size() == sizeof(FourCC) && std::ranges::all_of(name, [](char16_t c) { return c >= u' ' && c <= u'~'; });
+}
+
 }  // namespace quendra

@@ -21,5 +21,8 @@ void WriteFixedTextField(std::u16string_view text, std::span<uint8_t> field);
 
 // Zero bytes are left out, so that a name of fewer than four characters comes back from its FourCC.
 std::u16string ChunkIDToString(FourCC id);
+// Whether an INFO item can be saved under the name: four printable ASCII characters, as the ID of a chunk has. Any
+// other name would be saved as another one, or read back as damage.
+bool IsInfoItemName(std::u16string_view name);
 
 }  // namespace quendra

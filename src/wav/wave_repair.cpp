@@ -46,7 +46,8 @@ TFixWAVEResult Repair(SaveTarget& target) {
   const auto dialect = PeekWaveDialect(stream);
   if (!dialect) return fwrUnsupported;
   const WaveLayout layout = ReadWaveLayout(stream, *dialect);
-  if (layout.hasForeignPadByte) return fwrUnsupported;
+  // Where the form ends with an odd chunk and another writer's bytes follow, a pad byte would take one of them.
+  if (layout.hasForeignPadByte || (layout.unpaddedEnd && *layout.unpaddedEnd < stream.Size())) return fwrUnsupported;
 
   Splice splice;
   int64_t end = layout.chunksEnd;
@@ -55,6 +56,10 @@ TFixWAVEResult Repair(SaveTarget& target) {
     const bool isAudio = layout.audio && layout.audio->offset == layout.broken->offset;
     if (!isAudio) return layout.broken->End() == layout.storedEnd ? fwrFalse : fwrUnsupported;
     end = RepairCutData(splice, stream, layout, *layout.broken);
+  } else if (layout.isStreamed) {
+    // The audio is completed up to the end of the stream, which the tags of other writers would become part of.
+    if (layout.audio->body + layout.audio->size != stream.Size()) return fwrUnsupported;
+    end = RepairCutData(splice, stream, layout, *layout.audio);
   } else if (end == layout.storedEnd && end <= stream.Size()) {
     return fwrFalse;
   } else if (layout.mayHideAudio) {

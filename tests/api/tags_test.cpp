@@ -87,7 +87,7 @@ TEST(Tags, ARecordFromAGetterCanBeWrittenBack) {
     const Handle tags;
     const Text key(type == QUENDRA_TAG_ID3V1 ? "ARTIST" : name);
     const std::string value = "A value too long to stand inside a string";
-    // ID3v2 and MP4 refuse a name that is no frame ID or item type.
+    // ID3v2, MP4 and WAV refuse a name that is no frame ID, item type or chunk ID.
     EXPECT_GE(Quendra_AddTag(tags, Text(type == QUENDRA_TAG_ID3V1 ? "ALBUM" : "TALB"), Text("First"), type), 0);
     EXPECT_EQ(Quendra_AddTag(tags, key, Text(value), type), 1);
 
@@ -515,12 +515,12 @@ TEST(WAVTags, ReservedNamesReachTheBroadcastFields) {
   EXPECT_EQ(saved.Get("CART PostTimer3", type), " 0");
   EXPECT_FALSE(Quendra_DeleteTag(saved, Text("CART PostTimer9"), type));
 
-  // A record means an INFO item, whatever its name.
-  Quendra_SetTagEx(saved, type, Input("BEXT Description", "Item"));
+  // A record means an INFO item, and such a name is none.
+  EXPECT_EQ(Quendra_SetTagEx(saved, type, Input("BEXT Description", "Item")), QUENDRA_FALSE);
   EXPECT_EQ(saved.Get("BEXT Description", type), "On air");
   EXPECT_TRUE(Quendra_DeleteTag(saved, Text("BEXT Description"), type));
   EXPECT_EQ(saved.Get("BEXT Description", type), "");
-  EXPECT_EQ(Quendra_TagCount(saved, type), 1);
+  EXPECT_EQ(Quendra_TagCount(saved, type), 0);
 }
 
 // The bytes that follow the first occurrence of `marker` in the file, from `offset` on.
@@ -534,6 +534,8 @@ Bytes BytesBehind(const TestFile& file, std::string_view marker, size_t offset, 
 // A number is stored in its field exactly, or refused with the file as it was: through the unified list at the save,
 // with the WAV tag type when it is set.
 TEST(Values, AreStoredExactlyOrRefused) {
+  std::string kUMID = "0A 1B FF";
+  for (int byte = 3; byte < 64; ++byte) kUMID += " 00";
   // Where the field lies behind its marker: a frame's size, flags and body, or a chunk's body at the field's offset.
   const struct {
     const char* sample;
@@ -565,6 +567,8 @@ TEST(Values, AreStoredExactlyOrRefused) {
       {"song.wav", "CART LevelReference", "4294967295", "cart", 8 + 680, "FFFFFFFF"},
       {"song.wav", "CART LevelReference", "4294967296", "cart", 8 + 680, nullptr},
       {"song.wav", "CART PostTimer2", "MRK 4294967296", "cart", 8 + 700, nullptr},
+      {"song.wav", "BEXT UMID", "0A 1b FF", "bext", 8 + 348, "0A1BFF00", kUMID.c_str()},
+      {"song.wav", "BEXT UMID", "0A 100", "bext", 8 + 348, nullptr},
   };
   for (const auto& [sample, name, value, marker, offset, stored, shown] : cases) {
     SCOPED_TRACE(std::string(name) + " " + value);
@@ -598,14 +602,16 @@ TEST(Values, AreStoredExactlyOrRefused) {
       EXPECT_EQ(Handle(file).Get(name, type), shown != nullptr ? shown : value);
     }
   }
-  // What another reader makes of the widest time reference.
+  // What another reader makes of the widest time reference, and of a UMID, which it shows as one number.
   const TestFile file = TestFile::FromSample("song.wav");
   {
     const Handle tags(file);
     tags.Set("BEXT TimeReference", "18446744073709551615");
+    tags.Set("BEXT UMID", "0A 1b FF");
     ASSERT_EQ(Quendra_Save(tags, Text(file), kAuto), QUENDRA_OK);
   }
   EXPECT_EQ(ProbeTag(file, "time_reference"), "18446744073709551615");
+  EXPECT_EQ(ProbeTag(file, "umid"), "0x0A1BFF" + std::string(58, '0'));
 }
 
 TEST(WMATags, KeepEachValueOfARecordInAnAttributeOfItsOwn) {
@@ -631,6 +637,41 @@ TEST(WMATags, KeepEachValueOfARecordInAnAttributeOfItsOwn) {
   EXPECT_EQ(Quendra_TagCount(tags, type), count + 2);
   ASSERT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
   EXPECT_EQ(moods(Handle(file)), "C;B;A;B;");
+}
+
+// An INFO item is a chunk, whose ID has four characters; the low bytes of any other name would be another ID.
+TEST(WAVTags, RefuseANameThatIsNoChunkID) {
+  constexpr QuendraTagType type = QUENDRA_TAG_WAV;
+  const TestFile file = TestFile::FromSample("song.wav");
+  const Bytes before = file.Content();
+  const Handle tags(file);
+  const int32_t count = Quendra_TagCount(tags, type);
+  for (const char* name : {"INAMX", "INA", "", "IN\u00C4M", "IN\u0141M", "IN\tM"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(tags.Set(name, "Refused", type), QUENDRA_FALSE);
+    EXPECT_EQ(Quendra_SetTagEx(tags, type, Input(name, "Refused")), QUENDRA_FALSE);
+    EXPECT_EQ(Quendra_AddTag(tags, Text(name), Text("Refused"), type), -1);
+    EXPECT_EQ(Quendra_AddTagEx(tags, type, Input(name, "Refused")), -1);
+    const Text text(name);
+    const QuendraTagData raw{text, "R\0", 2, 1};
+    EXPECT_EQ(Quendra_SetTagData(tags, 0, type, &raw), QUENDRA_FALSE);
+    EXPECT_EQ(Quendra_TagCount(tags, type), count);
+  }
+  EXPECT_EQ(tags.Get("INAM", type), "Old title");
+  ASSERT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(ProbeTag(file, "title"), "Old title");
+  EXPECT_EQ(AsChars(file.Content()).find("Refused"), std::string::npos);
+
+  // The control: a name of four characters, new or old, is stored under itself.
+  EXPECT_EQ(tags.Set("INAM", "New title", type), QUENDRA_TRUE);
+  EXPECT_EQ(tags.Set("ISBJ", "Subject", type), QUENDRA_TRUE);
+  ASSERT_EQ(Quendra_SaveEx(tags, Text(file), type), QUENDRA_OK);
+  EXPECT_EQ(ProbeTag(file, "title"), "New title");
+  EXPECT_NE(AsChars(file.Content()).find(AsChars(Hex("'ISBJ' 08000000 'Subject' 00"))), std::string::npos);
+  const Handle saved(file);
+  EXPECT_EQ(saved.Get("INAM", type) + "|" + saved.Get("ISBJ", type), "New title|Subject");
+  EXPECT_EQ(Quendra_TagCount(saved, type), count + 1);
+  EXPECT_NE(file.Content(), before);
 }
 
 TEST(VorbisTags, RefuseNamesThatTheFormatCannotHold) {

@@ -27,8 +27,17 @@ ID3v2Result SaveTitle(TStream& stream) {
 
 Bytes WithoutLastByte(const Bytes& bytes) { return Slice(bytes, 0, bytes.size() - 1); }
 
+// A writer appended chunks, or a save died before it wrote the size: the form's size ends `by` bytes early.
+Bytes Shortened(Bytes form, ChunkDialect dialect, int64_t by) {
+  TReadMemoryStream stream(form);
+  const Chunk outer = ReadChunk(stream, dialect, 0);
+  return Patched(std::move(form), 4, ChunkSizeField(dialect, outer.size - by));
+}
+
 TEST(ID3v2Containers, AddsAndResizesTheTag) {
   const Bytes added = RiffChunk("id3 ", kNewEven);
+  const Bytes comment = AiffChunk("COMT", Noise(6));
+  const Bytes dffTag = DffChunk("ID3 ", TitleTag("New"));
   const Bytes foreign = RiffChunk("id3 ", Noise(30));
   const struct {
     const char* name;
@@ -45,12 +54,25 @@ TEST(ID3v2Containers, AddsAndResizesTheTag) {
        Wave(kList + RiffChunk("ID32", kNewEven) + kData)},
       {"tag larger than chunk", Wave(RiffChunk("id3 ", Slice(kNew, 0, 22)) + kData), Wave(added + kData)},
       {"outside the form", Wave(kData) + RiffChunk("id3 ", kOld), Wave(kData + added)},
+      {"upper case", Wave(RiffChunk("ID3 ", kOld) + kData), Wave(RiffChunk("ID3 ", kNewEven) + kData)},
+      {"streamed", WithoutLastByte(Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))),
+       Wave(kData + added)},
+      {"streamed with a trailer",
+       WithoutLastByte(Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))) + Ascii("TAG") +
+           Bytes(125),
+       Wave(kData + added) + Ascii("TAG") + Bytes(125)},
+      {"WAVE without a pad byte", Patched(WithoutLastByte(Wave(kData)), 4, {113}), Wave(kData + added)},
+      {"chunks behind AIFF", Shortened(Aiff(kSound + AiffChunk("ID3 ", kOld) + comment), ChunkDialect::AIFF, 30),
+       Aiff(kSound + AiffChunk("ID3 ", kNewEven) + comment)},
+      {"chunks behind DFF", Shortened(Dff(kDsd + dffTag + DffChunk("COMT", Noise(6))), ChunkDialect::DSDIFF, 28),
+       Dff(kDsd + dffTag + DffChunk("COMT", Noise(6)))},
       {"form size 0", Patched(Wave(kData + kList), 4, Bytes(4)), Wave(kData + kList + added)},
       {"no pad byte", Patched(WithoutLastByte(Aiff(kSound)), 7, {113}), Aiff(kSound + AiffChunk("ID3 ", kNewEven))},
       {"new DFF", Dff(kDsd), Dff(kDsd + DffChunk("ID3 ", TitleTag("New")))},
       {"old DFF", Dff(DffChunk("ID3 ", kNew) + kDsd), Dff(DffChunk("ID3 ", TitleTag("New")) + kDsd)},
       {"new DSF", Dsf() + Ascii("rest"), Dsf(TitleTag("New")) + Ascii("rest")},
-      {"old DSF", Dsf(kNew), Dsf(TitleTag("New"))}};
+      {"old DSF", Dsf(kNew), Dsf(TitleTag("New"))},
+      {"orphaned DSF tag", Dsf() + TitleTag("New"), Dsf(TitleTag("New"))}};
   for (const auto& [name, before, after] : cases) {
     TMemoryStream stream(before);
     for (int save = 0; save < 2; ++save) {
@@ -89,7 +111,6 @@ TEST(ID3v2Containers, NeverPutsATagIntoTheAudio) {
     ID3v2Result result = ID3v2Result::Corrupt;
   } cases[] = {{"cut WAVE", Slice(Wave(kData), 0, 80)},
                {"cut AIFF", Slice(Aiff(kSound), 0, 80)},
-               {"streamed", Patched(Patched(Wave(kData), 4, Hex("FFFFFFFF")), 16, Hex("FFFFFFFF"))},
                {"sizes never filled in", Wave(RiffChunk("data", {})) + Noise(100)},
                {"sizes out of date", Wave(kData) + Noise(100000)},
                {"data size 0", Patched(Wave(silence), 16, Bytes(4))},
@@ -109,11 +130,18 @@ TEST(ID3v2Containers, NeverPutsATagIntoTheAudio) {
 
 TEST(ID3v2Containers, RemovesTheTagAlone) {
   const Bytes chunk = RiffChunk("id3 ", kOld);
+  const auto rf64 = [](const Bytes& chunks) {
+    const Bytes numbers = ByteWriter().U64LE(4 + 36 + chunks.size()).U64LE(101).U64LE(25).U32LE(0).Finish();
+    return Hex("'RF64' FFFFFFFF 'WAVE'") + RiffChunk("ds64", numbers) + chunks;
+  };
   const std::pair<Bytes, Bytes> cases[] = {
       {Wave(kList + chunk + kData) + Ascii("rest"), Wave(kList + kData) + Ascii("rest")},
       {Wave(kData) + chunk, Wave(kData)},
       {Patched(Wave(chunk + kData), 4, Bytes(4)), Wave(kData)},
       {Aiff(kSound + AiffChunk("ID3 ", kOld)), Aiff(kSound)},
+      {Wave(kData + RiffChunk("ID3 ", kOld)), Wave(kData)},
+      {rf64(RiffChunk("ID3 ", kOld) + kData), rf64(kData)},
+      {Patched(WithoutLastByte(Wave(chunk + kData)), 4, {145}), Patched(WithoutLastByte(Wave(kData)), 4, {113})},
       {Dff(kDsd + DffChunk("ID3 ", kOld)), Dff(kDsd)},
       {Dsf(kOld), Dsf()}};
   for (const auto& [before, after] : cases) {

@@ -1,4 +1,5 @@
 // A real file of every container on its whole way through the model, checked by ffmpeg.
+#include "id3/builders.h"
 #include "model/detection.h"
 #include "model/model_support.h"
 #include "model/removal.h"
@@ -118,6 +119,68 @@ TEST_P(EveryContainer, KeepsItsAudioThroughEditsAndRemoval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryContainer, testing::Combine(testing::ValuesIn(kContainers), testing::Bool()));
+
+// The WAVE files that other programs write: a tag chunk named in upper case, a last chunk of odd size without its
+// pad byte, and the sizes of a stream written into a pipe. Each is saved and removed with its audio and fields.
+TEST(OtherWriters, LeaveWAVEFilesThatSaveAndRemoveSoundly) {
+  const std::string pipe = "ffmpeg -v error -f lavfi -i anoisesrc=d=1:seed=1 -metadata 'artist=Old artist' ";
+  const std::string odd = "-ac 1 -ar 8000 -c:a pcm_u8 -af atrim=end_sample=7999 ";
+  const Bytes taggedChunk = RiffChunk(
+      "ID3 ", Tag(3, 0, Frame3("TIT2", Hex("00 'Old title' 00")) + Frame3("TPE1", Hex("00 'Old artist' 00"))));
+  const struct {
+    const char* name;
+    std::string command;
+    Bytes content;
+    std::string artist = "Old artist";
+    // mutagen reads the ID3v2 chunk of a WAVE file, which only a file that has one keeps.
+    std::string mutagenTitle = "";
+  } cases[] = {
+      {"ID3 chunk in upper case", "",
+       Patched(Sample("plain.wav") + taggedChunk, 4, ByteWriter().U32LE(352836 + 40).Finish()), "Old artist",
+       "New title"},
+      {"odd 8-bit mono by Python",
+       "/usr/bin/python3 -c 'import sys, wave\nw = wave.open(sys.argv[1], \"wb\")\n"
+       "w.setnchannels(1); w.setsampwidth(1); w.setframerate(8000); w.writeframes(bytes(range(255)) * 31)' \"$f\"",
+       {},
+       ""},
+      {"streamed", pipe + "-f wav pipe:1 > \"$f\""},
+      {"streamed odd 8-bit mono", pipe + odd + "-f wav pipe:1 > \"$f\""}};
+  for (const auto& [name, command, content, artist, mutagenTitle] : cases) {
+    SCOPED_TRACE(name);
+    const TestFile song("song.wav", content);
+    if (!command.empty()) RunTool(song, command);
+    const std::string audio = AudioDigest(song);
+    ASSERT_EQ(Listed(*Load(song), u"ARTIST"), artist.empty() ? "" : "ARTIST=" + artist);
+
+    const auto tags = Retitled(song);
+    EXPECT_EQ(tags->GetTag(u"TITLE"), u"New title");
+    EXPECT_EQ(ProbeTag(song, "title"), "New title");
+    EXPECT_EQ(ProbeTag(song, "artist"), artist);
+    EXPECT_EQ(MutagenTag(song, "TIT2"), mutagenTitle);
+    EXPECT_EQ(AudioDigest(song), audio);
+    // True sizes, and one tag chunk where there was one.
+    const Bytes saved = song.Content();
+    TReadMemoryStream stream(saved);
+    EXPECT_EQ(ReadChunk(stream, ChunkDialect::RIFF, 0).End(), stream.Size());
+    const auto data = Chunks(stream, ChunkDialect::RIFF).Find("data");
+    ASSERT_TRUE(data);
+    EXPECT_LE(data->End(), stream.Size());
+    const auto tagChunks = std::ranges::count_if(Chunks(stream, ChunkDialect::RIFF), [](const Chunk& chunk) {
+      return chunk.id == "id3 " || chunk.id == "ID3 ";
+    });
+    EXPECT_EQ(tagChunks, mutagenTitle.empty() ? 0 : 1);
+
+    Change(song, [](TTags& edited) { edited.SetTag(u"ALBUM", u"Album"); });
+    EXPECT_EQ(Listed(*Load(song), u"TITLE"), "TITLE=New title");
+    EXPECT_EQ(ProbeTag(song, "album"), "Album");
+
+    ASSERT_EQ(RemoveTagFromFile(song.Name(), ttAutomatic), Result::Ok);
+    EXPECT_EQ(ProbeTag(song, "title,artist,album"), "");
+    EXPECT_EQ(MutagenTag(song, "*"), "");
+    EXPECT_EQ(AudioDigest(song), audio);
+    EXPECT_TRUE(song.Siblings().empty());
+  }
+}
 
 TEST(AudioAttributes, ComeFromTheFileThatWasLoadedLast) {
   TTags tags;

@@ -64,6 +64,10 @@ TEST(WAVSave, ReplacesOldChunksWhereverTheyLie) {
   const Bytes bext = RiffChunk("bext", Noise(603));
   const Bytes other = RiffChunk("id3 ", Noise(3));
   const Bytes unfinished = Fmt() + Data(64, 0);
+  // An APE tag of no items, with its header.
+  const Bytes apeTag =
+      Hex("'APETAGEX' D0070000 20000000 00000000 000000A0 0000000000000000"
+          "'APETAGEX' D0070000 20000000 00000000 00000080 0000000000000000");
   const auto inList = [](const Bytes& chunk) { return RiffChunk("LIST", Ascii("adtl") + chunk); };
   const struct {
     const char* what;
@@ -72,12 +76,19 @@ TEST(WAVSave, ReplacesOldChunksWhereverTheyLie) {
       {"empty", {}, Wave(fresh)},
       {"several", Wave(bext + Fmt() + old + Data(9) + bext + inList(other) + old), Wave(fresh + audio + inList(other))},
       {"tiny and last", Wave(audio + Info({})), Wave(fresh + audio)},
-      {"behind the form", Wave(audio) + old + other, Wave(fresh + audio) + other},
+      {"behind the form", Wave(audio) + old + other, Wave(fresh + audio + other)},
+      {"behind the form and a trailer", Wave(audio) + old + other + ID3v1Trailer(),
+       Wave(fresh + audio) + other + ID3v1Trailer()},
       {"cut behind the form", Wave(audio) + Slice(old, 0, 22), Wave(fresh + audio) + Ascii("JUNK") + Slice(old, 4, 18)},
       {"nested", Wave(audio + inList(old)), Wave(fresh + audio + inList(RiffChunk("JUNK", Bytes(old.size() - 8))))},
       {"trailer", Wave(old + audio) + ID3v1Trailer(), Wave(fresh + audio) + ID3v1Trailer()},
       {"size 0", Wave(old + audio + old + other, 0) + ID3v1Trailer(), Wave(fresh + audio + other) + ID3v1Trailer()},
       {"streaming size", Wave(old + audio, 0xFFFFFFFF), Wave(fresh + audio)},
+      {"streamed", Wave(old + Fmt() + Data(8, 0xFFFFFFFF), 0xFFFFFFFF), Wave(fresh + Fmt() + Data(8))},
+      {"streamed and odd", Wave(Fmt() + Data(9, 0xFFFFFFFF), 0xFFFFFFFF), Wave(fresh + audio)},
+      {"streamed with a trailer", Wave(Fmt() + Data(9, 0xFFFFFFFF), 0xFFFFFFFF) + apeTag + ID3v1Trailer(),
+       Wave(fresh + audio) + apeTag + ID3v1Trailer()},
+      {"no pad byte", Wave(old + Fmt() + Data(9, 9)), Wave(fresh + audio)},
       {"unfinished", Wave(old + unfinished, 0), Wave(fresh + unfinished, 0)},
       {"RF64", Rf64(bext + audio64 + old, 8, 2), Rf64(fresh + audio64, 8, 2)},
       {"RF64 of size 0", Rf64(audio64 + old, 8, 2, 0), Rf64(fresh + audio64, 8, 2)}};
@@ -107,7 +118,6 @@ TEST(WAVSave, LeavesForeignAndDamagedFilesAlone) {
                          Hex("'ID3' 030000 00000000") + Wave(old + Fmt() + Data(8)),
                          Wave(old + Fmt() + Data(8, 100)),
                          Wave(old + Fmt() + Data(8, 100), 0),
-                         Wave(old + Fmt() + Data(8, 0xFFFFFFFF), 0xFFFFFFFF),
                          Wave(Info(Fmt() + Data(8))),
                          Wave(RiffChunk("bext", Fmt() + Data(64), 40), 0),
                          Hex("'RF64' FFFFFFFF 'WAVE'") + old + Fmt() + Data(8)};

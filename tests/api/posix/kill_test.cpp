@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "api/songs.h"
+#include "streams/byte_reader.h"
+#include "streams/memory_stream.h"
 
 extern char** environ;
 
@@ -238,6 +240,39 @@ TEST(Kill, ASaveInPlaceOfAGrowingWaveChunkLeavesTheOldFileOrTheNew) {
 }
 
 TEST(Kill, ARemovalLeavesTheOldFileOrTheNew) { CheckEveryDeath("strip"); }
+
+// A form whose tag chunk grows, with a chunk behind it, and a DSF file that gets its first tag: a death between
+// writing the tag and writing the size or pointer leaves chunks outside the form or a tag that no header names. The
+// next save takes them back, so that it gives the file that a save without a death gives: the form holds it whole.
+TEST(Kill, ASaveAfterADeathBetweenTheWritesTakesBackWhatItLeft) {
+  const auto withChunkBehind = [](const Bytes& form, ChunkDialect dialect, FourCC id, const Bytes& body) {
+    const Bytes file = form + BuildChunk(dialect, id, body);
+    return Patched(file, 4, ChunkSizeField(dialect, file.size() - ChunkHeaderSize(dialect)));
+  };
+  const std::vector<Song> songs = {
+      {"note behind.aiff", withChunkBehind(Sample("song.aiff"), ChunkDialect::AIFF, "ANNO", Ascii("A note")), true},
+      {"comment behind.dff",
+       withChunkBehind(Dff(DffChunk("DSD ", Noise(100'000)) + DffChunk("ID3 ", TitleTag("Old title"))),
+                       ChunkDialect::DSDIFF, "COMT", Hex("0000")),
+       true},
+      {"untagged.dsf", Dsf({}, 100'000), true}};
+  CheckEveryDeath("long", songs);
+  for (const Song& song : songs) {
+    const TestFile file(song.name, song.content);
+    ASSERT_TRUE(Succeeds("long", file));
+    const Bytes saved = file.Content();
+    TReadMemoryStream stream(saved);
+    const bool isDSF = std::string_view(song.name).ends_with(".dsf");
+    const int64_t end =
+        isDSF ? static_cast<int64_t>(ByteReader(ByteView(saved).subspan(12, 8)).U64LE())
+              : ReadChunk(stream, song.name[0] == 'n' ? ChunkDialect::AIFF : ChunkDialect::DSDIFF, 0).End();
+    EXPECT_EQ(end, std::ssize(saved)) << song.name;
+    EXPECT_EQ(Handle(file).Get("TITLE"), kLongTitle) << song.name;
+    const std::string audio = Digest(TestFile(song.name, song.content));
+    EXPECT_NE(audio, "") << song.name;
+    EXPECT_EQ(Digest(file), audio) << song.name;
+  }
+}
 
 }  // namespace
 }  // namespace quendra
