@@ -153,8 +153,8 @@ void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
   if (!readTagData) return;
   for (const VorbisField& field : list.fields) {
     TVorbisComment& comment = AddTag(UpperCase(FromUTF8(field.name)));
-    comment.Stream = ToBytes(field.value);
-    comment.Format = vcfText;
+    comment.Adopt(field, TVorbisComment::PrintableValue(field.value));
+    if (field.named) comment.Format = vcfText;
   }
   layout_.fields += std::ssize(list.fields);
   Report.Stop(list.stop);

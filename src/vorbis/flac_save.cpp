@@ -17,7 +17,9 @@ std::u16string_view VendorOrDefault(std::u16string_view vendor) {
   return vendor.empty() ? u"reference libFLAC 1.1.0 20030126" : vendor;
 }
 
-bool IsWritten(const TVorbisComment& comment) { return comment.IsText() && !comment.Stream.empty(); }
+bool IsWritten(const TVorbisComment& comment) {
+  return (comment.IsText() && !comment.Stream.empty()) || !comment.StoredField().empty();
+}
 
 void AddBlockPacket(OggPageWriter& pages, int32_t type, ByteView body) {
   ByteWriter packet;
@@ -37,14 +39,14 @@ Bytes TFlacTag::BuildVorbisCommentBlock() const {
   ByteWriter out;
   PutVorbisListHead(out, VendorOrDefault(VendorString), Frames.CountIf(IsWritten));
   for (const TVorbisComment& comment : Frames)
-    if (IsWritten(comment)) PutVorbisField(out, comment.Name, UpperCaseFieldNamesToWrite, comment.PrintableValue());
+    if (IsWritten(comment)) comment.Put(out, UpperCaseFieldNamesToWrite, comment.PrintableValue());
   return out.Finish();
 }
 
 int64_t TFlacTag::CalculateVorbisCommentsSize() const {
   int64_t size = VorbisListHeadSize(VendorOrDefault(VendorString));
   for (const TVorbisComment& comment : Frames)
-    if (IsWritten(comment)) size += VorbisFieldSize(comment.Name, comment.Stream);
+    if (IsWritten(comment)) size += comment.WrittenSize();
   return size;
 }
 

@@ -11,6 +11,7 @@
 #include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
+#include "vorbis/comment_list.h"
 #include "vorbis/flac_blocks.h"
 #include "vorbis/ogg_packets.h"
 #include "vorbis/picture_block.h"
@@ -40,13 +41,14 @@ enum TFlacStreamType : int32_t { fstUnknown, fstNativeFlac, fstOggFlac };
 
 class TFlacTag;
 
-class TVorbisComment : public NamedFrame<TFlacTag, TVorbisComment> {
+class TVorbisComment : public VorbisCommentFrame<TFlacTag, TVorbisComment> {
  public:
-  using NamedFrame::NamedFrame;
+  using VorbisCommentFrame::VorbisCommentFrame;
 
   bool IsText() const { return Format == vcfText; }
   // The value as it is shown and written: control characters other than CR and LF are blanks. Empty unless it is text.
   Bytes PrintableValue() const;
+  static Bytes PrintableValue(ByteView value);
   std::u16string GetAsText() const;
   // The empty text deletes the comment, which is gone afterwards.
   bool SetAsText(std::u16string_view text);

@@ -42,14 +42,14 @@ void KeepOnlyEncoder(TOpusTag& tag, int32_t paddingSize) {
 
 int64_t TOpusTag::CalculateTotalFramesSize() const {
   int64_t size = 0;
-  for (const TOpusTagFrame& frame : Frames) size += VorbisFieldSize(frame.Name, frame.Stream);
+  for (const TOpusTagFrame& frame : Frames) size += frame.WrittenSize();
   return size;
 }
 
 int64_t TOpusTag::CalculateTagSize(bool includePadding) const {
   const int64_t size = kFramingSize + VorbisListHeadSize(VendorString) + CalculateTotalFramesSize();
   const TOpusTagFrame* padding = includePadding ? nullptr : FindFrame(kPaddingName);
-  return padding != nullptr ? size - VorbisFieldSize(padding->Name, padding->Stream) : size;
+  return padding != nullptr ? size - padding->WrittenSize() : size;
 }
 
 Bytes TOpusTag::BuildTag(int64_t paddingSize) const {
@@ -57,7 +57,7 @@ Bytes TOpusTag::BuildTag(int64_t paddingSize) const {
   ByteWriter out;
   out.Reserve(CalculateTagSize(true) + packetTrailer_.size() + paddingSize).Put(OggCommentMagic(Format));
   PutVorbisListHead(out, VendorString, Count());
-  for (const TOpusTagFrame& frame : Frames) PutVorbisField(out, frame.Name, UpperCaseFieldNamesToWrite, frame.Stream);
+  for (const TOpusTagFrame& frame : Frames) frame.Put(out, UpperCaseFieldNamesToWrite, frame.Stream);
   if (Format == ofVorbis) out.U8(kVorbisFramingByte);
   return out.Put(packetTrailer_).Zeros(paddingSize).Finish();
 }

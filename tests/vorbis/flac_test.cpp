@@ -30,7 +30,10 @@ TEST(Flac, LoadsFieldsAndAttributes) {
   TMemoryStream stream(Native(Comments({"title=a\tb", "NOVALUE", "A=B=C"}) + Picture(3) + Padding(9)));
   TFlacTag tag;
   ASSERT_EQ(tag.LoadFromStream(stream, true), FlacResult::Ok);
-  EXPECT_EQ(tag.Count(), 2);
+  // The field without '=' has no name, and is kept for the save.
+  EXPECT_EQ(tag.Count(), 3);
+  EXPECT_EQ(tag.Tags()[1].Name, u"");
+  EXPECT_FALSE(tag.Tags()[1].IsText());
   EXPECT_EQ(tag.FrameExists(u"title"), -1);
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"title"), u"a b");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"A"), u"B=C");
@@ -43,7 +46,8 @@ TEST(Flac, LoadsFieldsAndAttributes) {
   tag.SetMultipleValues(tag.Tags()[0].Name, {u"x", u"", u"y"});
   EXPECT_EQ(tag.AddTextTag(u"X", u""), -1);
   EXPECT_EQ(tag.GetMultipleValues(u"Title"), (StringList{u"x", u"y"}));
-  EXPECT_EQ(tag.Count(), 2);
+  EXPECT_EQ(tag.Count(), 3);
+  EXPECT_EQ(tag.BuildVorbisCommentBlock(), CommentList("v", {"NOVALUE", "TITLE=x", "TITLE=y"}));
 }
 
 TEST(Flac, NeverSavesWhereTheStartOfTheAudioIsUncertain) {

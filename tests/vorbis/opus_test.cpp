@@ -33,11 +33,13 @@ TEST(Ogg, LoadsFieldsAndAttributes) {
   TOpusTag tag;
   tag.ParsePlayTime = true;
   ASSERT_EQ(tag.LoadFromStream(stream), OggResult::Ok);
-  EXPECT_EQ(tag.Count(), 2);
+  // The field without '=' has no name, and is kept for the save.
+  EXPECT_EQ(tag.Count(), 3);
   EXPECT_EQ(tag.Frames[0].Name, u"TITLE");
+  EXPECT_EQ(tag.Frames[1].Name, u"");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"title"), u"a=b");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"COVERART"), u"COVER ART BINARY 4 Byte");
-  EXPECT_FALSE(tag.GetCoverArtFromFrame(1));
+  EXPECT_FALSE(tag.GetCoverArtFromFrame(2));
   EXPECT_EQ(tag.Info.OpusParameters.PreSkip, 312);
   EXPECT_EQ(tag.Info.PlayTime, 10);
   EXPECT_EQ(tag.Info.BitRate, 52);
