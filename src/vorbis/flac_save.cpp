@@ -105,7 +105,23 @@ FlacResult TFlacTag::Save(SaveTarget& target, bool buffered) {
 }
 
 bool TFlacTag::ReadTarget(TStream& stream, bool buffered) {
-  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.isCertain && !layout_.leftOut;
+  if (ParseStream(stream, buffered, false) != FlacResult::Ok || layout_.leftOut) return false;
+  return layout_.isCertain || FindAudioForRemoval(stream);
+}
+
+// A removal needs to know only where the audio begins, which is its first frame, even where a length or a flag of the
+// blocks in front of it is damaged. Where the blocks lead up to that frame, the others are kept; otherwise it is not
+// certain what any of them is, and STREAMINFO stays alone.
+bool TFlacTag::FindAudioForRemoval(TStream& stream) {
+  if (!ForceReWrite || StreamType != fstNativeFlac) return false;
+  const auto audio = FindFirstFlacFrame(stream, layout_.start + kFlacHeaderSize);
+  if (!audio) return false;
+  if (*audio != layout_.walkEnd) {
+    aMetaBlockOther.Clear();
+    layout_.pictures.clear();
+  }
+  layout_.audioOffset = *audio;
+  return true;
 }
 
 Splice TFlacTag::PlanSave(TStream& source) const {

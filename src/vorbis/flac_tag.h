@@ -105,7 +105,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   bool DeleteCoverArt(int index) { return MetaBlocksCoverArts.Delete(index); }
   void DeleteAllCoverArts() { MetaBlocksCoverArts.Clear(); }
 
-  // Ok without Loaded says that the walk stopped early, at an unknown block type or the end of the stream.
+  // Ok without Loaded says that the walk stopped early, at an unknown block type or the end of the stream, and read no
+  // field in front of it.
   FlacResult LoadFromFile(std::u16string_view fileName, bool buffered);
   FlacResult LoadFromStream(TStream& stream, bool buffered);
   // Reads the layout and the vendor string, and with `readTagData` adds the comments and pictures.
@@ -181,6 +182,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     int fields = 0;
     // Whether every block is whole, up to the last one; only then is it certain where the audio begins.
     bool isCertain = true;
+    // Where the walk took the last header, or stopped in front of one.
+    int64_t walkEnd = 0;
     // Whether blocks beyond the limit of the tag's fields were left out, which a save would lose.
     bool leftOut = false;
     OggPageRun oggPages;
@@ -197,6 +200,7 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   FlacResult Save(std::u16string_view fileName, bool buffered);
   FlacResult Save(SaveTarget& target, bool buffered);
   bool ReadTarget(TStream& stream, bool buffered);
+  bool FindAudioForRemoval(TStream& stream);
   Splice PlanSave(TStream& source) const;
   Splice PlanNativeFlac(TStream& source, ByteView comments) const;
   Splice PlanOggFlac(TStream& source, ByteView comments) const;
