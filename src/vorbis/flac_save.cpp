@@ -1,5 +1,6 @@
 // Saving and removing the tag of a native FLAC or Ogg FLAC stream.
 #include <algorithm>
+#include <ranges>
 
 #include "vorbis/comment_list.h"
 #include "vorbis/flac_tag.h"
@@ -166,15 +167,31 @@ Splice TFlacTag::PlanNativeFlac(TStream& source, ByteView comments) const {
   if (!onlyComments)
     for (const TMetaData* block : BlocksToWrite()) PutFlacBlock(out, block->BlockType, block->Data);
   PutFlacBlock(out, kFlacVorbisComment, comments);
-  Splice splice;
-  if (onlyComments && std::ssize(comments) == layout_.comments.size) {
-    splice.Overwrite(start, out.Finish());
-    return splice;
+  if (!onlyComments || std::ssize(comments) != layout_.comments.size) {
+    const int64_t padding = fits ? room - std::ssize(out.View()) - kFlacBlockHeaderSize : PaddingSizeToWrite;
+    PutFlacPadding(out, padding, !onlyComments || layout_.padding.last);
   }
-  const int64_t padding = fits ? room - std::ssize(out.View()) - kFlacBlockHeaderSize : PaddingSizeToWrite;
-  PutFlacPadding(out, padding, !onlyComments || layout_.padding.last);
-  splice.Replace(start, room, out.Finish());
+  Bytes blocks = out.Finish();
+  const int64_t length = fits ? std::ssize(blocks) : room;
+  Splice splice;
+  if (fits && !ChangesWithinOnePage(source, start, blocks)) splice.AlwaysCopy();
+  splice.Replace(start, length, std::move(blocks));
   return splice;
+}
+
+// A kill may cut a write short between two pages of the file. A block torn there, or one that moved inside the write,
+// would break the chain of blocks in front of the audio, and a torn comment block would refuse the next save. So a
+// change in place keeps to one page, and a larger one is made on a copy; the next saves find the comments last, in
+// front of the padding, and a change of a few fields stays in place.
+bool TFlacTag::ChangesWithinOnePage(TStream& source, int64_t offset, ByteView bytes) {
+  constexpr int64_t kPageSize = 4096;
+  const Bytes old = source.BytesUpTo(offset, bytes.size());
+  const auto [first, unused] = std::ranges::mismatch(old, bytes);
+  if (first == old.end()) return true;
+  const auto [last, unusedToo] = std::ranges::mismatch(old | std::views::reverse, bytes | std::views::reverse);
+  const int64_t from = offset + (first - old.begin());
+  const int64_t to = offset + std::ssize(old) - (last - old.rbegin()) - 1;
+  return from / kPageSize == to / kPageSize;
 }
 
 Splice TFlacTag::PlanOggFlac(TStream& source, ByteView comments) const {
