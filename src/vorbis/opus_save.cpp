@@ -1,5 +1,6 @@
 // Saving and removing the comments of an Ogg Vorbis, Opus or Theora stream.
 #include <algorithm>
+#include <numeric>
 
 #include "streams/tag_markers.h"
 #include "vorbis/ogg_rewrite.h"
@@ -151,13 +152,25 @@ Splice TOpusTag::PlanNewStream() {
   return splice;
 }
 
+// A packet that is no longer than the old one takes its length with zeros behind its fields, which RFC 7845 and the
+// framing bit of Vorbis leave to padding, and then its pages are laid out as the old ones were: the change is made in
+// place. Another packet keeps the number of the old pages where it can, so that no later page is renumbered.
 OggPageWriter TOpusTag::PackComments(const OggPageRun& old) {
   if (VendorString.empty()) VendorString = kDefaultVendor;
   VorbisData = old.carried;
   if (Format == ofOpus) AdjustPadding(old.size);
   if (Format == ofVorbis) DeleteFrameByName(kPaddingName);
+  const std::vector<int64_t> oldShares = old.PacketShares();
+  const int64_t oldSize = std::accumulate(oldShares.begin(), oldShares.end(), int64_t{0});
+  Bytes packet = BuildTag();
+  if (Format != ofTheora && packetTrailer_.empty() && std::ssize(packet) <= oldSize) {
+    packet.resize(oldSize);
+  } else if (Format == ofVorbis) {
+    packet = BuildTag(VorbisPadding(old.size));
+  }
+  const auto shares = OggSharesLike(oldShares, std::ssize(packet), std::ssize(VorbisData.lacing));
   OggPageWriter pages(old.firstHeader);
-  pages.AddPacket(BuildTag(Format == ofVorbis ? VorbisPadding(old.size) : 0), VorbisData);
+  pages.AddPacket(packet, VorbisData, shares.value_or(std::vector<int64_t>()));
   return pages;
 }
 
