@@ -1,10 +1,10 @@
 // Saving and removing the tag of a native FLAC or Ogg FLAC stream.
 #include <algorithm>
-#include <ranges>
 
 #include "vorbis/comment_list.h"
 #include "vorbis/flac_tag.h"
 #include "vorbis/ogg_rewrite.h"
+#include "vorbis/torn_writes.h"
 
 namespace quendra {
 namespace {
@@ -174,24 +174,12 @@ Splice TFlacTag::PlanNativeFlac(TStream& source, ByteView comments) const {
   Bytes blocks = out.Finish();
   const int64_t length = fits ? std::ssize(blocks) : room;
   Splice splice;
+  // A block torn or moved inside a write that a kill cuts short would break the chain of blocks in front of the
+  // audio, and a torn comment block would refuse the next save. The next saves after such a copy find the comments
+  // last, in front of the padding, and a change of a few fields stays in place.
   if (fits && !ChangesWithinOnePage(source, start, blocks)) splice.AlwaysCopy();
   splice.Replace(start, length, std::move(blocks));
   return splice;
-}
-
-// A kill may cut a write short between two pages of the file. A block torn there, or one that moved inside the write,
-// would break the chain of blocks in front of the audio, and a torn comment block would refuse the next save. So a
-// change in place keeps to one page, and a larger one is made on a copy; the next saves find the comments last, in
-// front of the padding, and a change of a few fields stays in place.
-bool TFlacTag::ChangesWithinOnePage(TStream& source, int64_t offset, ByteView bytes) {
-  constexpr int64_t kPageSize = 4096;
-  const Bytes old = source.BytesUpTo(offset, bytes.size());
-  const auto [first, unused] = std::ranges::mismatch(old, bytes);
-  if (first == old.end()) return true;
-  const auto [last, unusedToo] = std::ranges::mismatch(old | std::views::reverse, bytes | std::views::reverse);
-  const int64_t from = offset + (first - old.begin());
-  const int64_t to = offset + std::ssize(old) - (last - old.rbegin()) - 1;
-  return from / kPageSize == to / kPageSize;
 }
 
 Splice TFlacTag::PlanOggFlac(TStream& source, ByteView comments) const {
@@ -210,8 +198,18 @@ Splice TFlacTag::PlanOggFlac(TStream& source, ByteView comments) const {
   PutFlacPadding(padding, fill && !ForceReWrite ? 1 + *fill : PaddingSizeToWrite);
   pages.AddPacket(padding.View(), old.carried);
 
+  // The first page counts the header packets. In place, it and the pages behind it change within one page of the file,
+  // or else on a copy.
+  Bytes firstPage = OggFlacFirstPage(source, layout_.start, blocks.size() + 2);
+  const bool countChanges = !std::ranges::equal(source.BytesUpTo(layout_.start, firstPage.size()), firstPage);
+  const bool followsFirstPage = old.extents.front().offset == layout_.start + std::ssize(firstPage);
+  const bool torn = countChanges && pages.Size() == old.size &&
+                    (!followsFirstPage ||
+                     !ChangesWithinOnePage(source, layout_.start,
+                                           ByteWriter().Put(firstPage).Put(OggPageWriter(pages).Finish()).View()));
   Splice splice = ReplaceOggPages(source, old, std::move(pages));
-  splice.Overwrite(layout_.start, OggFlacFirstPage(source, layout_.start, blocks.size() + 2));
+  splice.Overwrite(layout_.start, std::move(firstPage));
+  if (torn) splice.AlwaysCopy();
   return splice;
 }
 

@@ -206,7 +206,6 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   Splice PlanOggFlac(TStream& source, ByteView comments) const;
   bool FitsInPlace(ByteView comments) const;
   bool OnlyCommentsChange(TStream& source) const;
-  static bool ChangesWithinOnePage(TStream& source, int64_t offset, ByteView bytes);
   std::vector<const TMetaData*> BlocksToWrite() const;
 
   Layout layout_;

@@ -297,8 +297,9 @@ std::vector<std::pair<int64_t, bool>> HeaderGranules(const Bytes& file) {
   return granules;
 }
 
-// Files of the encoders: a retitle whose comment packet fits the old pages keeps their layout and is made in place; a
-// shorter packet takes the old length with zeros. Pages on which no packet ends have no granule position.
+// Files of the encoders: a retitle whose comment packet fits the old pages keeps their layout, and a shorter packet
+// takes the old length with zeros. The change is made in place where it keeps to one page of the file, which a kill
+// cannot tear. Pages on which no packet ends have no granule position.
 TEST(OggEncoders, RetitleInPlaceWhereTheOldPagesHoldTheComments) {
   const TestFile wave = TestFile::FromSample("plain.wav");
   const TestFile cover = TestFile::FromSample("cover.jpg");
@@ -307,29 +308,31 @@ TEST(OggEncoders, RetitleInPlaceWhereTheOldPagesHoldTheComments) {
   RunTool(largeCover,
           "ffmpeg -v error -f lavfi -i color=c=gray:s=400x400,format=rgb24,noise=alls=100:allf=u "
           "-frames:v 1 \"$f\"");
+  const std::string titles[] = {"New", "A title that is longer than the old one", "Old"};
   const struct {
     const char* name;
     std::string command;
     const char* check;
-    // Whether a title longer than the old one still fits, in the padding that the encoder leaves.
-    bool longerFits;
+    // For each title: whether it is saved in place. A longer packet fits where the encoder left padding, and a
+    // change of the length moves the bytes behind the title, up to the end of a large picture.
+    const char* inPlace;
   } files[] = {
       {"cover.opus", "opusenc --quiet --title Old --picture \"" + cover.Path() + "\" \"" + wave.Path() + "\" \"$f\"",
-       "opusinfo -q \"$f\"", true},
+       "opusinfo -q \"$f\"", "yyy"},
       {"large cover.opus",
        "opusenc --quiet --title Old --picture \"" + largeCover.Path() + "\" \"" + wave.Path() + "\" \"$f\"",
-       "opusinfo -q \"$f\"", true},
-      {"plain.opus", "opusenc --quiet --title Old \"" + wave.Path() + "\" \"$f\"", "opusinfo -q \"$f\"", true},
-      {"plain.ogg", "oggenc -Q -t Old -o \"$f\" \"" + wave.Path() + "\"", "ogginfo -q \"$f\"", false},
+       "opusinfo -q \"$f\"", "ynn"},
+      {"plain.opus", "opusenc --quiet --title Old \"" + wave.Path() + "\" \"$f\"", "opusinfo -q \"$f\"", "yyy"},
+      {"plain.ogg", "oggenc -Q -t Old -o \"$f\" \"" + wave.Path() + "\"", "ogginfo -q \"$f\"", "yny"},
   };
-  for (const auto& [name, command, check, longerFits] : files) {
+  for (const auto& [name, command, check, inPlace] : files) {
     SCOPED_TRACE(name);
     const TestFile song(name);
     RunTool(song, command);
     const std::string digest = RunTool(song, "ffmpeg -v fatal -i \"$f\" -map 0:a -c copy -f md5 -");
     const std::string warnings = TryTool(song, check).output;
-    for (const auto& [title, inPlace] :
-         {std::pair{"New", true}, {"A title that is longer than the old one", longerFits}, {"Old", true}}) {
+    for (size_t round = 0; round < std::size(titles); ++round) {
+      const std::string& title = titles[round];
       SCOPED_TRACE(title);
       const Bytes before = song.Content();
       const std::string inode = RunTool(song, "stat -c %i \"$f\"");
@@ -337,8 +340,9 @@ TEST(OggEncoders, RetitleInPlaceWhereTheOldPagesHoldTheComments) {
       ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
       tag.SetTextFrameText(u"TITLE", Widen(title));
       ASSERT_EQ(tag.SaveToFile(song.Name()), OggResult::Ok);
-      EXPECT_EQ(RunTool(song, "stat -c %i \"$f\"") == inode, inPlace);
-      if (inPlace) {
+      const bool keeps = inPlace[round] == 'y';
+      EXPECT_EQ(RunTool(song, "stat -c %i \"$f\"") == inode, keeps);
+      if (keeps || round == 0) {
         EXPECT_EQ(song.Content().size(), before.size());
       }
       EXPECT_EQ(ProbeTag(song, "title"), title);
