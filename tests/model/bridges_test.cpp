@@ -245,7 +245,8 @@ TEST(OggBridge, KeepsTextThatIsNotUTF8) {
 // Fields that a save would write as other bytes keep theirs while nobody changes them: a name in another case, a value
 // that FLAC shows with a blank for its tab, a field without '='. A field that is changed is written anew.
 TEST(VorbisBridges, KeepTheStoredBytesOfAFieldThatNobodyChanged) {
-  const std::string_view kept[] = {"Composer=Band", std::string_view("COMMENT=a\tb"), "NOVALUE", "album=Caf\xC3\xA9"};
+  const std::string_view kept[] = {"Composer=Band", std::string_view("COMMENT=a\tb"), "NOVALUE", "album=Caf\xC3\xA9",
+                                   "TRACKNUMBER=5/9"};
   const auto stores = [&](const Bytes& content, std::string_view field) {
     const Bytes stored = ByteWriter().U32LE(field.size()).Put(AsBytes(field)).Finish();
     return std::ranges::search(content, stored).begin() != content.end();
@@ -273,11 +274,16 @@ TEST(VorbisBridges, KeepTheStoredBytesOfAFieldThatNobodyChanged) {
     EXPECT_EQ(Listed(*retitled, u"COMMENT"), format == ttFlac ? "COMMENT=a b" : "COMMENT=a\tb");
     for (const std::string_view field : kept) EXPECT_TRUE(stores(song.Content(), field)) << field;
     EXPECT_EQ(MutagenTag(song, "Composer"), "Band");
+    EXPECT_EQ(Listed(*retitled, u"T"), "TITLE=New title; TRACKNUMBER=5; TOTALTRACKS=9");
 
     Change(song, [](TTags& tags) { tags.SetTag(u"COMPOSER", u"Other band"); });
     EXPECT_TRUE(stores(song.Content(), "COMPOSER=Other band"));
     EXPECT_FALSE(stores(song.Content(), "Composer=Band"));
     EXPECT_TRUE(stores(song.Content(), "NOVALUE"));
+    EXPECT_TRUE(stores(song.Content(), "TRACKNUMBER=5/9"));
+    Change(song, [](TTags& tags) { tags.SetTag(u"TOTALTRACKS", u"10"); });
+    EXPECT_FALSE(stores(song.Content(), "TRACKNUMBER=5/9"));
+    EXPECT_EQ(Listed(*Load(song), u"T"), "TITLE=New title; TRACKNUMBER=5; TOTALTRACKS=10");
   }
 }
 
