@@ -124,6 +124,13 @@ size_t CountShortOfFields(Bytes& bytes) {
   return WriteLE(bytes, FieldCount(bytes), ReadLE(bytes, FieldCount(bytes)) - 1);
 }
 
+// A field that no reader can split into a name and a value, which a save writes back as it stands.
+size_t FieldWithoutSeparator(Bytes& bytes) {
+  const size_t field = Find(bytes, "COMPOSER=");
+  bytes.at(field + 8) = '_';
+  return field;
+}
+
 // FLAC metadata blocks, from the first behind STREAMINFO; each harm gives where the damage begins.
 size_t FlacBlock(const Bytes& bytes, uint8_t type) {
   size_t block = 4;
@@ -220,6 +227,8 @@ constexpr bool kOrdinary = true;
 
 constexpr const char* kFlacCheck = "flac -s -t \"$f\"";
 constexpr const char* kOggCheck = "ogginfo -q \"$f\"";
+// It warns of a field without '=', which a save writes back.
+constexpr const char* kOggCheckBesidesSeparators = "! ogginfo \"$f\" | grep WARNING | grep -v \"contain '='\"";
 constexpr const char* kOpusCheck = "opusinfo -q \"$f\"";
 constexpr const char* kWavPackCheck = "wvunpack -q -v \"$f\"";
 
@@ -239,14 +248,17 @@ const Row kRows[] = {
     {"FLAC field past its block", "song.flac", FieldRunsPastList, {}, kFlacCheck},
     {"FLAC count beyond the fields", "song.flac", CountBeyondFields, {}, kFlacCheck, kOrdinary},
     {"FLAC count short of the fields", "song.flac", CountShortOfFields, {}, kFlacCheck},
+    {"FLAC field without '='", "song.flac", FieldWithoutSeparator, {}, kFlacCheck},
     {"FLAC comment block short", "song.flac", CommentBlockShort, {}, kFlacCheck},
     {"FLAC last block without its flag", "song.flac", LastBlockWithoutFlag, {}, kFlacCheck},
     {"Vorbis field past its packet", "song.ogg", FieldRunsPastList, {}, kOggCheck},
     {"Vorbis count beyond the fields", "song.ogg", CountBeyondFields, {}, kOggCheck, kOrdinary},
     {"Vorbis count short of the fields", "song.ogg", CountShortOfFields, {}, kOggCheck},
+    {"Vorbis field without '='", "song.ogg", FieldWithoutSeparator, {}, kOggCheckBesidesSeparators},
     {"Opus field past its packet", "song.opus", FieldRunsPastList, {}, kOpusCheck},
     {"Opus count beyond the fields", "song.opus", CountBeyondFields, {}, kOpusCheck, kOrdinary},
     {"Opus count short of the fields", "song.opus", CountShortOfFields, {}, kOpusCheck},
+    {"Opus field without '='", "song.opus", FieldWithoutSeparator, {}, kOpusCheck},
     {"WMA count beyond the records", "song.wma", RecordCountBeyondRecords, {}, "true", kOrdinary},
     {"WMA count short of the records", "song.wma", RecordCountShortOfRecords},
     {"RIFF INFO item past its list", "song.wav", InfoItemPastList},

@@ -89,6 +89,11 @@ class ItemsByShownValue {
   std::unordered_map<size_t, std::vector<int>> items_;
 };
 
+template <class Frame>
+bool IsNameless(const Frame& frame) {
+  return frame.Name.empty() && !frame.IsText();
+}
+
 inline bool IsTotalName(std::u16string_view name) {
   return SameText(name, kTracks.total) || SameText(name, kTracks.totalAlias);
 }
@@ -121,15 +126,21 @@ void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   bool trackTaken = false;
   ItemRewrite rewrite(codec.Frames);
 
+  // A field without a name stays behind the item in front of it, where that item stays.
+  const auto take = [&](int index) -> auto& {
+    auto& item = rewrite.Take(index);
+    for (int next = index + 1; next < rewrite.OldCount() && IsNameless(codec.Frames[next]); ++next) rewrite.Take(next);
+    return item;
+  };
   std::unordered_set<std::u16string_view, NameHash, NameEqual> names;
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
     if (track && kTracks.IsNumber(tag.Name()) && !trackTaken) {
-      rewrite.Take(*track);
+      take(*track);
       trackTaken = true;
     } else if (const auto old = oldItems.Take(tag.Name(), tag.Value)) {
-      rewrite.Take(*old).Name = tag.Name();
+      take(*old).Name = tag.Name();
     } else if (!track || !IsTotalName(tag.Name()) || tag.Value != kTracks.TotalIn(tags)) {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
