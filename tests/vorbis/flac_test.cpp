@@ -137,6 +137,37 @@ Bytes Saved(const Bytes& content, uint32_t pictureType = 0) {
   return stream.Memory();
 }
 
+// Where a length or the last flag of the blocks is damaged, the audio begins with the first frame header that is whole:
+// its sync code, the number 0 and its CRC-8. A header whose CRC is wrong stands in a block.
+TEST(Flac, RemovesADamagedTagUpToTheFirstAudioFrame) {
+  TMemoryStream sample(Sample("song.flac"));
+  TFlacTag loaded;
+  ASSERT_EQ(loaded.LoadFromStream(sample, false), FlacResult::Ok);
+  const Bytes audio = Slice(sample.Memory(), loaded.AudioOffset(), sample.Size() - loaded.AudioOffset());
+  Bytes wrongCRC = Slice(audio, 0, 16);
+  wrongCRC[5] ^= 1;
+  const Bytes table = Block(3, Noise(18));
+  const Bytes look = Block(2, wrongCRC);
+  // Its last field runs past it, and the next header is taken from inside it.
+  Bytes shortComments = Comments({"A=1", "B=2"});
+  shortComments[3] -= 4;
+  const struct {
+    const char* name;
+    Bytes blocks;
+    // What stays besides STREAMINFO, the empty comments and the padding.
+    Bytes kept;
+  } cases[] = {
+      {"comments short", table + look + shortComments + Padding(9), {}},
+      {"no last flag", table + look + Comments({"A=1"}) + Padding(9, 0), table + look},
+  };
+  for (const auto& [name, blocks, kept] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream(Head() + blocks + audio);
+    ASSERT_EQ(RemoveFlacTagFromStream(stream, 4), FlacResult::Ok);
+    EXPECT_EQ(stream.Memory(), Head() + kept + Block(4, CommentList("v")) + Padding(4) + audio);
+  }
+}
+
 TEST(Flac, StaysInPlaceWhereThePaddingAllows) {
   const Bytes old = Comments({"A=1"});
   const Bytes now = Comments({"A=12345"});
