@@ -167,12 +167,14 @@ Splice TFlacTag::PlanNativeFlac(TStream& source, ByteView comments) const {
   if (!onlyComments)
     for (const TMetaData* block : BlocksToWrite()) PutFlacBlock(out, block->BlockType, block->Data);
   PutFlacBlock(out, kFlacVorbisComment, comments);
-  if (!onlyComments || std::ssize(comments) != layout_.comments.size) {
+  // Comments of the same size take the place of the old ones alone.
+  const bool padded = !onlyComments || std::ssize(comments) != layout_.comments.size;
+  if (padded) {
     const int64_t padding = fits ? room - std::ssize(out.View()) - kFlacBlockHeaderSize : PaddingSizeToWrite;
     PutFlacPadding(out, padding, !onlyComments || layout_.padding.last);
   }
   Bytes blocks = out.Finish();
-  const int64_t length = fits ? std::ssize(blocks) : room;
+  const int64_t length = padded ? room : std::ssize(blocks);
   Splice splice;
   // A block torn or moved inside a write that a kill cuts short would break the chain of blocks in front of the
   // audio, and a torn comment block would refuse the next save. The next saves after such a copy find the comments
