@@ -19,10 +19,10 @@ ByteView TakeString(ByteReader& in, VorbisCommentList::NegativeLength negativeLe
 
 }  // namespace
 
-std::optional<VorbisField> VorbisField::Split(ByteView field) {
+VorbisField VorbisField::Split(ByteView field) {
   const size_t separator = AsChars(field).find('=');
-  if (separator == std::string_view::npos) return std::nullopt;
-  return VorbisField{field.first(separator), field.subspan(separator + 1)};
+  if (separator == std::string_view::npos) return VorbisField{field, {}, field};
+  return VorbisField{field, field.first(separator), field.subspan(separator + 1), true};
 }
 
 VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negativeLength, int maxFields) {
@@ -37,7 +37,8 @@ VorbisCommentList VorbisCommentList::Parse(ByteView bytes, NegativeLength negati
         return list;
       }
       if (in.Left() < kLengthSize) break;
-      if (const auto field = VorbisField::Split(TakeString(in, negativeLength))) list.fields.push_back(*field);
+      if (const ByteView field = TakeString(in, negativeLength); !field.empty())
+        list.fields.push_back(VorbisField::Split(field));
     }
     list.rest = in.TakeRest();
   } catch (const EStreamError&) {
@@ -50,8 +51,8 @@ bool VorbisCommentList::CountsTooFew() const {
   ByteReader in = ByteReader::ZeroFilled(rest);
   const uint32_t length = in.U32LE();
   if (length == 0 || length > in.Left()) return false;
-  const auto field = VorbisField::Split(in.Take(length));
-  return field && IsVorbisFieldName(FromLatin1(field->name));
+  const VorbisField field = VorbisField::Split(in.Take(length));
+  return field.named && IsVorbisFieldName(FromLatin1(field.name));
 }
 
 bool IsVorbisFieldName(std::u16string_view name) {

@@ -63,6 +63,10 @@ struct FlacStreamInfo {
   int64_t samples = 0;
 };
 
+// Where the first audio frame of a native stream begins, at or behind `offset`: the first frame header whose sync code,
+// reserved bits, frame or sample number 0 and CRC-8 are what RFC 9639 prescribes. Nothing where there is none.
+std::optional<int64_t> FindFirstFlacFrame(TStream& stream, int64_t offset);
+
 // The bytes in which blocks follow each other: a native stream itself, or the header packets of Ogg FLAC, which are
 // joined as far as they are asked for.
 class FlacBlockSource {

@@ -28,6 +28,8 @@ FlacResult TFlacTag::LoadFromFile(std::u16string_view fileName, bool buffered) {
 FlacResult TFlacTag::LoadFromStream(TStream& stream, bool buffered) try {
   Clear();
   const FlacResult result = ParseStream(stream, buffered, true);
+  // The fields in front of damage are shown, and the report refuses a save over them.
+  if (result == FlacResult::Ok && !Loaded) Loaded = Count() > 0 || CoverArtCount() > 0;
   if (!layout_.isCertain) Report.Stop(LoadStop::Damaged);
   if (layout_.leftOut) Report.Stop(LoadStop::TooMany);
   return result;
@@ -96,6 +98,7 @@ std::optional<int64_t> TFlacTag::WalkBlocks(FlacBlockSource& source, int64_t off
   // Otherwise the next block does not stand where it is looked for.
   if (!layout_.info.IsRegular()) layout_.isCertain = false;
   for (auto block = source.BlockAt(offset); block; block = source.BlockAt(block->End())) {
+    layout_.walkEnd = block->Offset();
     if (block->type == kFlacForbidden) break;
     // Padding has nothing to read, so that a last one that runs past the end still tells where the blocks end.
     const bool whole = source.Holds(*block);
@@ -153,8 +156,8 @@ void TFlacTag::ReadVorbisComments(ByteView body, bool readTagData) {
   if (!readTagData) return;
   for (const VorbisField& field : list.fields) {
     TVorbisComment& comment = AddTag(UpperCase(FromUTF8(field.name)));
-    comment.Stream = ToBytes(field.value);
-    comment.Format = vcfText;
+    comment.Adopt(field, TVorbisComment::PrintableValue(field.value));
+    if (field.named) comment.Format = vcfText;
   }
   layout_.fields += std::ssize(list.fields);
   Report.Stop(list.stop);

@@ -4,6 +4,7 @@
 #include "vorbis/comment_list.h"
 #include "vorbis/flac_tag.h"
 #include "vorbis/ogg_rewrite.h"
+#include "vorbis/torn_writes.h"
 
 namespace quendra {
 namespace {
@@ -17,7 +18,9 @@ std::u16string_view VendorOrDefault(std::u16string_view vendor) {
   return vendor.empty() ? u"reference libFLAC 1.1.0 20030126" : vendor;
 }
 
-bool IsWritten(const TVorbisComment& comment) { return comment.IsText() && !comment.Stream.empty(); }
+bool IsWritten(const TVorbisComment& comment) {
+  return (comment.IsText() && !comment.Stream.empty()) || !comment.StoredField().empty();
+}
 
 void AddBlockPacket(OggPageWriter& pages, int32_t type, ByteView body) {
   ByteWriter packet;
@@ -37,14 +40,14 @@ Bytes TFlacTag::BuildVorbisCommentBlock() const {
   ByteWriter out;
   PutVorbisListHead(out, VendorOrDefault(VendorString), Frames.CountIf(IsWritten));
   for (const TVorbisComment& comment : Frames)
-    if (IsWritten(comment)) PutVorbisField(out, comment.Name, UpperCaseFieldNamesToWrite, comment.PrintableValue());
+    if (IsWritten(comment)) comment.Put(out, UpperCaseFieldNamesToWrite, comment.PrintableValue());
   return out.Finish();
 }
 
 int64_t TFlacTag::CalculateVorbisCommentsSize() const {
   int64_t size = VorbisListHeadSize(VendorOrDefault(VendorString));
   for (const TVorbisComment& comment : Frames)
-    if (IsWritten(comment)) size += VorbisFieldSize(comment.Name, comment.Stream);
+    if (IsWritten(comment)) size += comment.WrittenSize();
   return size;
 }
 
@@ -103,7 +106,23 @@ FlacResult TFlacTag::Save(SaveTarget& target, bool buffered) {
 }
 
 bool TFlacTag::ReadTarget(TStream& stream, bool buffered) {
-  return ParseStream(stream, buffered, false) == FlacResult::Ok && layout_.isCertain && !layout_.leftOut;
+  if (ParseStream(stream, buffered, false) != FlacResult::Ok || layout_.leftOut) return false;
+  return layout_.isCertain || FindAudioForRemoval(stream);
+}
+
+// A removal needs to know only where the audio begins, which is its first frame, even where a length or a flag of the
+// blocks in front of it is damaged. Where the blocks lead up to that frame, the others are kept; otherwise it is not
+// certain what any of them is, and STREAMINFO stays alone.
+bool TFlacTag::FindAudioForRemoval(TStream& stream) {
+  if (!ForceReWrite || StreamType != fstNativeFlac) return false;
+  const auto audio = FindFirstFlacFrame(stream, layout_.start + kFlacHeaderSize);
+  if (!audio) return false;
+  if (*audio != layout_.walkEnd) {
+    aMetaBlockOther.Clear();
+    layout_.pictures.clear();
+  }
+  layout_.audioOffset = *audio;
+  return true;
 }
 
 Splice TFlacTag::PlanSave(TStream& source) const {
@@ -148,14 +167,20 @@ Splice TFlacTag::PlanNativeFlac(TStream& source, ByteView comments) const {
   if (!onlyComments)
     for (const TMetaData* block : BlocksToWrite()) PutFlacBlock(out, block->BlockType, block->Data);
   PutFlacBlock(out, kFlacVorbisComment, comments);
-  Splice splice;
-  if (onlyComments && std::ssize(comments) == layout_.comments.size) {
-    splice.Overwrite(start, out.Finish());
-    return splice;
+  // Comments of the same size take the place of the old ones alone.
+  const bool padded = !onlyComments || std::ssize(comments) != layout_.comments.size;
+  if (padded) {
+    const int64_t padding = fits ? room - std::ssize(out.View()) - kFlacBlockHeaderSize : PaddingSizeToWrite;
+    PutFlacPadding(out, padding, !onlyComments || layout_.padding.last);
   }
-  const int64_t padding = fits ? room - std::ssize(out.View()) - kFlacBlockHeaderSize : PaddingSizeToWrite;
-  PutFlacPadding(out, padding, !onlyComments || layout_.padding.last);
-  splice.Replace(start, room, out.Finish());
+  Bytes blocks = out.Finish();
+  const int64_t length = padded ? room : std::ssize(blocks);
+  Splice splice;
+  // A block torn or moved inside a write that a kill cuts short would break the chain of blocks in front of the
+  // audio, and a torn comment block would refuse the next save. The next saves after such a copy find the comments
+  // last, in front of the padding, and a change of a few fields stays in place.
+  if (fits && !ChangesWithinOnePage(source, start, blocks)) splice.AlwaysCopy();
+  splice.Replace(start, length, std::move(blocks));
   return splice;
 }
 
@@ -175,8 +200,18 @@ Splice TFlacTag::PlanOggFlac(TStream& source, ByteView comments) const {
   PutFlacPadding(padding, fill && !ForceReWrite ? 1 + *fill : PaddingSizeToWrite);
   pages.AddPacket(padding.View(), old.carried);
 
+  // The first page counts the header packets. In place, it and the pages behind it change within one page of the file,
+  // or else on a copy.
+  Bytes firstPage = OggFlacFirstPage(source, layout_.start, blocks.size() + 2);
+  const bool countChanges = !std::ranges::equal(source.BytesUpTo(layout_.start, firstPage.size()), firstPage);
+  const bool followsFirstPage = old.extents.front().offset == layout_.start + std::ssize(firstPage);
+  const bool torn = countChanges && pages.Size() == old.size &&
+                    (!followsFirstPage ||
+                     !ChangesWithinOnePage(source, layout_.start,
+                                           ByteWriter().Put(firstPage).Put(OggPageWriter(pages).Finish()).View()));
   Splice splice = ReplaceOggPages(source, old, std::move(pages));
-  splice.Overwrite(layout_.start, OggFlacFirstPage(source, layout_.start, blocks.size() + 2));
+  splice.Overwrite(layout_.start, std::move(firstPage));
+  if (torn) splice.AlwaysCopy();
   return splice;
 }
 

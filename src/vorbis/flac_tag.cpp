@@ -7,9 +7,10 @@
 
 namespace quendra {
 
-Bytes TVorbisComment::PrintableValue() const {
-  if (!IsText()) return {};
-  Bytes value = Stream;
+Bytes TVorbisComment::PrintableValue() const { return IsText() ? PrintableValue(Stream) : Bytes(); }
+
+Bytes TVorbisComment::PrintableValue(ByteView stored) {
+  Bytes value = ToBytes(stored);
   const auto isControl = [](uint8_t byte) { return byte < ' ' && byte != '\r' && byte != '\n'; };
   std::ranges::replace_if(value, isControl, ' ');
   return value;
@@ -48,6 +49,7 @@ void TVorbisComment::Assign(const TVorbisComment& source) {
   Name = source.Name;
   Format = source.Format;
   Stream = source.Stream;
+  AssignStoredField(source);
 }
 
 void TFlacTag::Clear() {

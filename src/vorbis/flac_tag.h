@@ -11,6 +11,7 @@
 #include "streams/load_report.h"
 #include "streams/named_frames.h"
 #include "streams/save_target.h"
+#include "vorbis/comment_list.h"
 #include "vorbis/flac_blocks.h"
 #include "vorbis/ogg_packets.h"
 #include "vorbis/picture_block.h"
@@ -40,13 +41,14 @@ enum TFlacStreamType : int32_t { fstUnknown, fstNativeFlac, fstOggFlac };
 
 class TFlacTag;
 
-class TVorbisComment : public NamedFrame<TFlacTag, TVorbisComment> {
+class TVorbisComment : public VorbisCommentFrame<TFlacTag, TVorbisComment> {
  public:
-  using NamedFrame::NamedFrame;
+  using VorbisCommentFrame::VorbisCommentFrame;
 
   bool IsText() const { return Format == vcfText; }
   // The value as it is shown and written: control characters other than CR and LF are blanks. Empty unless it is text.
   Bytes PrintableValue() const;
+  static Bytes PrintableValue(ByteView value);
   std::u16string GetAsText() const;
   // The empty text deletes the comment, which is gone afterwards.
   bool SetAsText(std::u16string_view text);
@@ -103,7 +105,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   bool DeleteCoverArt(int index) { return MetaBlocksCoverArts.Delete(index); }
   void DeleteAllCoverArts() { MetaBlocksCoverArts.Clear(); }
 
-  // Ok without Loaded says that the walk stopped early, at an unknown block type or the end of the stream.
+  // Ok without Loaded says that the walk stopped early, at an unknown block type or the end of the stream, and read no
+  // field in front of it.
   FlacResult LoadFromFile(std::u16string_view fileName, bool buffered);
   FlacResult LoadFromStream(TStream& stream, bool buffered);
   // Reads the layout and the vendor string, and with `readTagData` adds the comments and pictures.
@@ -179,6 +182,8 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
     int fields = 0;
     // Whether every block is whole, up to the last one; only then is it certain where the audio begins.
     bool isCertain = true;
+    // Where the walk took the last header, or stopped in front of one.
+    int64_t walkEnd = 0;
     // Whether blocks beyond the limit of the tag's fields were left out, which a save would lose.
     bool leftOut = false;
     OggPageRun oggPages;
@@ -195,6 +200,7 @@ class TFlacTag : public NamedFrames<TFlacTag, TVorbisComment> {
   FlacResult Save(std::u16string_view fileName, bool buffered);
   FlacResult Save(SaveTarget& target, bool buffered);
   bool ReadTarget(TStream& stream, bool buffered);
+  bool FindAudioForRemoval(TStream& stream);
   Splice PlanSave(TStream& source) const;
   Splice PlanNativeFlac(TStream& source, ByteView comments) const;
   Splice PlanOggFlac(TStream& source, ByteView comments) const;

@@ -73,6 +73,7 @@ void OggPacketReader::Enter(const OggPage& page) {
   if (run_.pageCount++ == 0) run_.firstHeader = page.header;
   Append(run_.extents, {page.offset, page.end - page.offset});
   run_.size += page.end - page.offset;
+  run_.bodySizes.push_back(page.end - page.body);
   page_ = page;
   segment_ = 0;
   position_ = page.body;
@@ -91,16 +92,26 @@ OggPageRun OggPacketReader::Run() const {
   return run;
 }
 
+std::vector<int64_t> OggPageRun::PacketShares() const {
+  std::vector<int64_t> shares = bodySizes;
+  if (!shares.empty()) shares.back() -= std::ssize(carried.data);
+  return shares;
+}
+
 OggPageWriter::OggPageWriter(const TOggHeader& model) : header_(model) {
   header_.TypeFlag = 0;
   header_.AbsolutePosition = 0;
 }
 
-void OggPageWriter::AddPacket(ByteView packet, const OggCarriedData& carried) {
+void OggPageWriter::AddPacket(ByteView packet, const OggCarriedData& carried, std::span<const int64_t> shares) {
   if (packet.empty()) return;
   if (out_.Size() == 0) out_.Reserve(OggWrappedSize(std::ssize(packet), carried));
   ByteReader in(packet);
-  AddOpenData(in.Take((packet.size() - 1) / kOggPackingSize * kOggPackingSize));
+  if (shares.empty()) AddOpenData(in.Take((packet.size() - 1) / kOggPackingSize * kOggPackingSize));
+  for (const int64_t share : shares) {
+    const ByteView body = in.Take(share);
+    AddPage(OggOpenLacing(share), body);
+  }
 
   ByteWriter lacing;
   lacing.Put(ClosedLacing(std::ssize(in.Peek())));
@@ -125,7 +136,15 @@ void OggPageWriter::AddOpenData(ByteView data) {
 void OggPageWriter::AddPage(ByteView lacing, ByteView body, ByteView moreBody) {
   header_.Segments = lacing.size();
   std::ranges::copy(lacing, header_.LacingValues.begin());
-  out_.Put(BuildOggPage(header_, body, moreBody));
+  // RFC 3533: a page on which no packet ends has no granule position.
+  const bool endsPacket = std::ranges::any_of(lacing, [](uint8_t value) { return value < kOggFullSegment; });
+  if (endsPacket) {
+    out_.Put(BuildOggPage(header_, body, moreBody));
+  } else {
+    TOggHeader open = header_;
+    open.AbsolutePosition = kOggNoGranule;
+    out_.Put(BuildOggPage(open, body, moreBody));
+  }
   ++pageCount_;
   ++header_.PageNumber;
   header_.TypeFlag = lacing.back() == kOggFullSegment ? kOggContinued : 0;
@@ -144,6 +163,34 @@ int64_t OggWrappedSize(int64_t packetSize, int64_t carriedSegments, int64_t carr
   const int64_t segments = rest / kOggFullSegment + 1 + carriedSegments;
   const int64_t lastPages = (segments + kOggMaxSegments - 1) / kOggMaxSegments;
   return fullPages * kFullPageSize + lastPages * kOggFixedHeaderSize + segments + rest + carriedSize;
+}
+
+std::optional<std::vector<int64_t>> OggSharesLike(std::span<const int64_t> oldShares, int64_t packetSize,
+                                                  int64_t carriedSegments) {
+  constexpr int64_t kLargestShare = kOggMaxSegments * kOggFullSegment;
+  const int64_t lastLargest = (kOggMaxSegments - carriedSegments) * kOggFullSegment - 1;
+  if (oldShares.empty() || lastLargest < 0) return std::nullopt;
+  std::vector<int64_t> shares(oldShares.begin(), oldShares.end() - 1);
+  const auto isFull = [](int64_t share) { return share > 0 && share % kOggFullSegment == 0; };
+  if (!std::ranges::all_of(shares, isFull)) return std::nullopt;
+  const auto segmentsFor = [](int64_t bytes) {
+    return (bytes + kOggFullSegment - 1) / kOggFullSegment * kOggFullSegment;
+  };
+  int64_t rest = packetSize;
+  for (const int64_t share : shares) rest -= share;
+  // A shorter packet gives up segments from its later pages, a longer one takes more on its earlier ones.
+  for (auto share = shares.rbegin(); share != shares.rend() && rest < 0; ++share) {
+    const int64_t taken = std::min(*share - kOggFullSegment, segmentsFor(-rest));
+    *share -= taken;
+    rest += taken;
+  }
+  for (auto share = shares.begin(); share != shares.end() && rest > lastLargest; ++share) {
+    const int64_t given = std::min(kLargestShare - *share, segmentsFor(rest - lastLargest));
+    *share += given;
+    rest -= given;
+  }
+  if (rest < 0 || rest > lastLargest) return std::nullopt;
+  return shares;
 }
 
 std::optional<int64_t> OggPaddingToFill(int64_t room, int64_t packetSize, const OggCarriedData& carried,

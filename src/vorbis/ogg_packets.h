@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "vorbis/ogg_page.h"
@@ -38,7 +39,12 @@ struct OggPageRun {
   int64_t lastPageOffset = 0;
   int64_t pageCount = 0;
   int64_t size = 0;
+  // Of each page, in turn.
+  std::vector<int64_t> bodySizes;
   OggCarriedData carried;
+
+  // Where the run holds a single packet: its bytes on each page.
+  std::vector<int64_t> PacketShares() const;
 };
 
 class OggPacketReader {
@@ -78,8 +84,9 @@ class OggPageWriter {
   // The pages get the model's version and serial number, and are numbered from its page number on.
   explicit OggPageWriter(const TOggHeader& model);
 
-  // A packet begins a page. Carried data shares its last page as far as that has room.
-  void AddPacket(ByteView packet, const OggCarriedData& carried = {});
+  // A packet begins a page. Carried data shares its last page as far as that has room. `shares` are the bytes of the
+  // packet on each page but the last, full segments all; without them, pages are filled as far as the packing size.
+  void AddPacket(ByteView packet, const OggCarriedData& carried = {}, std::span<const int64_t> shares = {});
   // Data that is not closed by a lacing value of 0 when its size is a multiple of 255.
   void AddOpenData(ByteView data);
 
@@ -102,6 +109,11 @@ int64_t OggWrappedSize(int64_t packetSize, int64_t carriedSegments, int64_t carr
 inline int64_t OggWrappedSize(int64_t packetSize, const OggCarriedData& carried = {}) {
   return OggWrappedSize(packetSize, std::ssize(carried.lacing), std::ssize(carried.data));
 }
+// The shares of a packet of `packetSize` bytes on all pages but the last, for as many pages as the old packet had its
+// `oldShares` on: those same shares where the size is the same, and otherwise as few changed as full segments allow.
+// Nothing where that many pages cannot hold the packet.
+std::optional<std::vector<int64_t>> OggSharesLike(std::span<const int64_t> oldShares, int64_t packetSize,
+                                                  int64_t carriedSegments);
 // The padding, up to `limit` bytes, with which a packet's pages take exactly `room` bytes.
 std::optional<int64_t> OggPaddingToFill(int64_t room, int64_t packetSize, const OggCarriedData& carried, int64_t limit);
 

@@ -23,6 +23,8 @@ inline constexpr int64_t kOggMaxPageSize = kOggFixedHeaderSize + kOggMaxSegments
 inline constexpr int64_t kOggFirstPacketOffset = kOggFixedHeaderSize + 1;
 // What a writer leaves in the field that does not compute checksums.
 inline constexpr uint32_t kOggNoChecksum = 0;
+// The granule position of a page on which no packet ends.
+inline constexpr int64_t kOggNoGranule = -1;
 
 enum OggPageFlag : uint8_t { kOggContinued = 1, kOggFirstPage = 2, kOggLastPage = 4 };
 

@@ -1,6 +1,9 @@
 #include "vorbis/ogg_rewrite.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "vorbis/torn_writes.h"
 
 namespace quendra {
 namespace {
@@ -65,7 +68,12 @@ Splice ReplaceOggPages(TStream& source, const OggPageRun& old, OggPageWriter pag
   const bool addsChecksums = old.firstHeader.Checksum == kOggNoChecksum && pages.Size() != old.size;
   Splice splice;
   // All new pages stand where the first old ones did; the later extents are replaced by nothing.
-  for (const OggExtent& extent : old.extents) splice.Replace(extent.offset, extent.size, pages.Finish());
+  Bytes bytes = pages.Finish();
+  const OggExtent& first = old.extents.front();
+  // In place, a decoder needs its header pages whole after a kill that cuts the write short.
+  if (old.extents.size() == 1 && std::ssize(bytes) == first.size && !ChangesWithinOnePage(source, first.offset, bytes))
+    splice.AlwaysCopy();
+  for (const OggExtent& extent : old.extents) splice.Replace(extent.offset, extent.size, std::exchange(bytes, {}));
 
   const int64_t start = old.End();
   if ((difference == 0 && !addsChecksums) || old.carried.endsStream || start == source.Size()) return splice;

@@ -68,7 +68,8 @@ OggResult TOpusTag::LoadFromStream(TStream& stream) try {
   if (!stream.Matches(GetLeadingID3v2Size(stream), "OggS")) return OggResult::Unexpected;
   OggPageSource pages(stream);
   const OggResult result = GetInfo(pages);
-  Loaded = result == OggResult::Ok;
+  // The fields in front of damage are shown, and the report refuses a save over them.
+  Loaded = result == OggResult::Ok || (result == OggResult::Corrupt && Count() > 0);
   return result;
 } catch (const std::bad_alloc&) {
   // Running out of memory is no property of the file, and the handle tells it apart.

@@ -1,5 +1,6 @@
 // Saving and removing the comments of an Ogg Vorbis, Opus or Theora stream.
 #include <algorithm>
+#include <numeric>
 
 #include "streams/tag_markers.h"
 #include "vorbis/ogg_rewrite.h"
@@ -42,14 +43,14 @@ void KeepOnlyEncoder(TOpusTag& tag, int32_t paddingSize) {
 
 int64_t TOpusTag::CalculateTotalFramesSize() const {
   int64_t size = 0;
-  for (const TOpusTagFrame& frame : Frames) size += VorbisFieldSize(frame.Name, frame.Stream);
+  for (const TOpusTagFrame& frame : Frames) size += frame.WrittenSize();
   return size;
 }
 
 int64_t TOpusTag::CalculateTagSize(bool includePadding) const {
   const int64_t size = kFramingSize + VorbisListHeadSize(VendorString) + CalculateTotalFramesSize();
   const TOpusTagFrame* padding = includePadding ? nullptr : FindFrame(kPaddingName);
-  return padding != nullptr ? size - VorbisFieldSize(padding->Name, padding->Stream) : size;
+  return padding != nullptr ? size - padding->WrittenSize() : size;
 }
 
 Bytes TOpusTag::BuildTag(int64_t paddingSize) const {
@@ -57,7 +58,7 @@ Bytes TOpusTag::BuildTag(int64_t paddingSize) const {
   ByteWriter out;
   out.Reserve(CalculateTagSize(true) + packetTrailer_.size() + paddingSize).Put(OggCommentMagic(Format));
   PutVorbisListHead(out, VendorString, Count());
-  for (const TOpusTagFrame& frame : Frames) PutVorbisField(out, frame.Name, UpperCaseFieldNamesToWrite, frame.Stream);
+  for (const TOpusTagFrame& frame : Frames) frame.Put(out, UpperCaseFieldNamesToWrite, frame.Stream);
   if (Format == ofVorbis) out.U8(kVorbisFramingByte);
   return out.Put(packetTrailer_).Zeros(paddingSize).Finish();
 }
@@ -151,13 +152,25 @@ Splice TOpusTag::PlanNewStream() {
   return splice;
 }
 
+// A packet that is no longer than the old one takes its length with zeros behind its fields, which RFC 7845 and the
+// framing bit of Vorbis leave to padding, and then its pages are laid out as the old ones were: the change is made in
+// place. Another packet keeps the number of the old pages where it can, so that no later page is renumbered.
 OggPageWriter TOpusTag::PackComments(const OggPageRun& old) {
   if (VendorString.empty()) VendorString = kDefaultVendor;
   VorbisData = old.carried;
   if (Format == ofOpus) AdjustPadding(old.size);
   if (Format == ofVorbis) DeleteFrameByName(kPaddingName);
+  const std::vector<int64_t> oldShares = old.PacketShares();
+  const int64_t oldSize = std::accumulate(oldShares.begin(), oldShares.end(), int64_t{0});
+  Bytes packet = BuildTag();
+  if (Format != ofTheora && packetTrailer_.empty() && std::ssize(packet) <= oldSize) {
+    packet.resize(oldSize);
+  } else if (Format == ofVorbis) {
+    packet = BuildTag(VorbisPadding(old.size));
+  }
+  const auto shares = OggSharesLike(oldShares, std::ssize(packet), std::ssize(VorbisData.lacing));
   OggPageWriter pages(old.firstHeader);
-  pages.AddPacket(BuildTag(Format == ofVorbis ? VorbisPadding(old.size) : 0), VorbisData);
+  pages.AddPacket(packet, VorbisData, shares.value_or(std::vector<int64_t>()));
   return pages;
 }
 

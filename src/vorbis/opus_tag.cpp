@@ -41,6 +41,7 @@ void TOpusTagFrame::Clear() {
 void TOpusTagFrame::Assign(const TOpusTagFrame& source) {
   Format = source.Format;
   Stream = source.Stream;
+  AssignStoredField(source);
 }
 
 int64_t TOpusTagFrame::CalculateTotalFrameSize() const { return std::ssize(ToUTF8(Name)) + 1 + std::ssize(Stream); }
@@ -89,13 +90,12 @@ std::optional<Bytes> TOpusTag::ReadBinaryFrame(int index) const {
   return Base64Decode(Frames[index].Stream);
 }
 
-void TOpusTag::SetTagItem(ByteView field) {
-  if (const auto parts = VorbisField::Split(field)) AddField(*parts);
-}
+void TOpusTag::SetTagItem(ByteView field) { AddField(VorbisField::Split(field)); }
 
 void TOpusTag::AddField(const VorbisField& field) {
   TOpusTagFrame& frame = AddFrame(UpperCase(FromUTF8(field.name)));
-  frame.Stream = ToBytes(field.value);
+  frame.Adopt(field, field.value);
+  if (!field.named) return;
   frame.Format = frame.Name == kOggPictureName || frame.Name == kOldPictureName ? otffCoverArt : otffText;
 }
 

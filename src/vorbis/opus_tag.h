@@ -45,9 +45,9 @@ inline constexpr std::u16string_view kOggPictureName = u"METADATA_BLOCK_PICTURE"
 class TOpusTag;
 
 // The stored value is UTF-8 text, or Base64 text for a picture or a binary value.
-class TOpusTagFrame : public NamedFrame<TOpusTag, TOpusTagFrame> {
+class TOpusTagFrame : public VorbisCommentFrame<TOpusTag, TOpusTagFrame> {
  public:
-  using NamedFrame::NamedFrame;
+  using VorbisCommentFrame::VorbisCommentFrame;
 
   bool IsText() const { return Format == otffText; }
   bool IsCoverArt() const { return Format == otffCoverArt; }
@@ -103,7 +103,7 @@ class TOpusTag : public NamedFrames<TOpusTag, TOpusTagFrame> {
   bool SetBinaryFrame(int index, ByteView bytes);
   std::optional<Bytes> ReadBinaryFrame(int index) const;
   std::optional<Bytes> ReadBinaryFrame(std::u16string_view name) const { return ReadBinaryFrame(FrameExists(name)); }
-  // Adds a field from its stored bytes, unless these have no '='.
+  // Adds a field from its stored bytes. One without '=' has no name, and is kept for the save alone.
   void SetTagItem(ByteView field);
 
   // The indices here are those of fields; GetFrameIndexOfCoverArtIndex gives them.

@@ -164,6 +164,39 @@ size_t CountShortOfFields(Bytes& bytes) {
   return WriteLE(bytes, FieldCount(bytes), ReadLE(bytes, FieldCount(bytes)) - 1);
 }
 
+// A field that no reader can split into a name and a value, which a save writes back as it stands.
+size_t FieldWithoutSeparator(Bytes& bytes) {
+  const size_t field = Find(bytes, "COMPOSER=");
+  bytes.at(field + 8) = '_';
+  return field;
+}
+
+// FLAC metadata blocks, from the first behind STREAMINFO; each harm gives where the damage begins.
+size_t FlacBlock(const Bytes& bytes, uint8_t type) {
+  size_t block = 4;
+  while ((bytes.at(block) & 0x7F) != type) block += 4 + (ReadBE(bytes, block) & 0xFFFFFF);
+  return block;
+}
+size_t LastFlacBlock(const Bytes& bytes) {
+  size_t block = 4;
+  while ((bytes.at(block) & 0x80) == 0) block += 4 + (ReadBE(bytes, block) & 0xFFFFFF);
+  return block;
+}
+// The walk then takes a header from inside the comments.
+size_t CommentBlockShort(Bytes& bytes) {
+  const size_t block = FlacBlock(bytes, 4);
+  const uint32_t header = ReadBE(bytes, block);
+  const uint32_t size = (header & 0xFFFFFF) - 40;
+  WriteBE(bytes, block, (header & 0xFF000000) | size);
+  return block + 4 + size;
+}
+// The walk then takes the first audio frame for a block.
+size_t LastBlockWithoutFlag(Bytes& bytes) {
+  const size_t block = LastFlacBlock(bytes);
+  bytes.at(block) &= 0x7F;
+  return block;
+}
+
 // The items of RIFF INFO.
 size_t InfoItemPastList(Bytes& bytes) { return WriteLE(bytes, Find(bytes, "IART") + 4, 0x00FFFFFF); }
 size_t InfoItemShort(Bytes& bytes) {
@@ -280,6 +313,8 @@ constexpr bool kOrdinary = true;
 
 constexpr const char* kFlacCheck = "flac -s -t \"$f\"";
 constexpr const char* kOggCheck = "ogginfo -q \"$f\"";
+// It warns of a field without '=', which a save writes back.
+constexpr const char* kOggCheckBesidesSeparators = "! ogginfo \"$f\" | grep WARNING | grep -v \"contain '='\"";
 constexpr const char* kOpusCheck = "opusinfo -q \"$f\"";
 constexpr const char* kWavPackCheck = "wvunpack -q -v \"$f\"";
 
@@ -303,12 +338,17 @@ const Row kRows[] = {
     {"FLAC field past its block", "song.flac", FieldRunsPastList, {}, kFlacCheck},
     {"FLAC count beyond the fields", "song.flac", CountBeyondFields, {}, kFlacCheck, kOrdinary},
     {"FLAC count short of the fields", "song.flac", CountShortOfFields, {}, kFlacCheck},
+    {"FLAC field without '='", "song.flac", FieldWithoutSeparator, {}, kFlacCheck},
+    {"FLAC comment block short", "song.flac", CommentBlockShort, {}, kFlacCheck},
+    {"FLAC last block without its flag", "song.flac", LastBlockWithoutFlag, {}, kFlacCheck},
     {"Vorbis field past its packet", "song.ogg", FieldRunsPastList, {}, kOggCheck},
     {"Vorbis count beyond the fields", "song.ogg", CountBeyondFields, {}, kOggCheck, kOrdinary},
     {"Vorbis count short of the fields", "song.ogg", CountShortOfFields, {}, kOggCheck},
+    {"Vorbis field without '='", "song.ogg", FieldWithoutSeparator, {}, kOggCheckBesidesSeparators},
     {"Opus field past its packet", "song.opus", FieldRunsPastList, {}, kOpusCheck},
     {"Opus count beyond the fields", "song.opus", CountBeyondFields, {}, kOpusCheck, kOrdinary},
     {"Opus count short of the fields", "song.opus", CountShortOfFields, {}, kOpusCheck},
+    {"Opus field without '='", "song.opus", FieldWithoutSeparator, {}, kOpusCheck},
     {"WMA count beyond the records", "song.wma", RecordCountBeyondRecords, {}, "true", kOrdinary},
     {"WMA count short of the records", "song.wma", RecordCountShortOfRecords},
     {"RIFF INFO item past its list", "song.wav", InfoItemPastList},
@@ -379,6 +419,18 @@ TEST(Damage, ASaveKeepsWhatTheLoadDidNotReadOrLeavesTheFileAloneAndSavesOrdinary
     ASSERT_FALSE(damaged == tagged);
 
     const TestFile file(row.sample, damaged);
+    {
+      // A partial load shows every field that stands whole in front of the damage. (Where two formats hold the
+      // fields, the text found first may be of the other one.)
+      const Handle tags;
+      ASSERT_EQ(Quendra_Load(tags, Text(file), kAuto, QUENDRA_TRUE), QUENDRA_OK);
+      for (const char* name : kFields) {
+        const std::string value = std::string("Value of ") + name;
+        if (row.also == QUENDRA_TAG_NONE && Seek(damaged, value) + value.size() <= harmed) {
+          EXPECT_EQ(tags.Get(name), value) << "in front of the damage";
+        }
+      }
+    }
     {
       // An ordinary file may add fields of its own, and loses none.
       std::vector<std::string> wanted = fields;

@@ -456,6 +456,51 @@ TEST(OggBridge, KeepsTextThatIsNotUTF8) {
   EXPECT_EQ(Retitled(song)->OggVorbisAndOpusTag.FindFrame(u"ALBUM")->Stream, Hex("'Caf' E9"));
 }
 
+// Fields that a save would write as other bytes keep theirs while nobody changes them: a name in another case, a value
+// that FLAC shows with a blank for its tab, a field without '='. A field that is changed is written anew.
+TEST(VorbisBridges, KeepTheStoredBytesOfAFieldThatNobodyChanged) {
+  const std::string_view kept[] = {"Composer=Band", std::string_view("COMMENT=a\tb"), "NOVALUE", "album=Caf\xC3\xA9",
+                                   "TRACKNUMBER=5/9"};
+  const auto stores = [&](const Bytes& content, std::string_view field) {
+    const Bytes stored = ByteWriter().U32LE(field.size()).Put(AsBytes(field)).Finish();
+    return std::ranges::search(content, stored).begin() != content.end();
+  };
+  for (const auto& [sample, format] :
+       {std::pair{"song.flac", ttFlac}, {"song.ogg", ttOpusVorbis}, {"song.opus", ttOpusVorbis}}) {
+    SCOPED_TRACE(sample);
+    const TestFile song = TestFile::FromSample(sample);
+    Prepare(song, format, [&](TTags& tags) {
+      for (const std::string_view field : kept) {
+        const VorbisField parts = VorbisField::Split(AsBytes(field));
+        const std::u16string name = UpperCase(FromUTF8(parts.name));
+        if (format == ttFlac) {
+          TVorbisComment& comment = tags.FlacTag.AddTag(name);
+          comment.Adopt(parts, TVorbisComment::PrintableValue(parts.value));
+          if (parts.named) comment.Format = vcfText;
+        } else {
+          tags.OggVorbisAndOpusTag.SetTagItem(AsBytes(field));
+        }
+      }
+    });
+    for (const std::string_view field : kept) EXPECT_TRUE(stores(song.Content(), field)) << field;
+    const auto retitled = Retitled(song);
+    EXPECT_EQ(Listed(*retitled, u"COMPOSER"), "COMPOSER=Band");
+    EXPECT_EQ(Listed(*retitled, u"COMMENT"), format == ttFlac ? "COMMENT=a b" : "COMMENT=a\tb");
+    for (const std::string_view field : kept) EXPECT_TRUE(stores(song.Content(), field)) << field;
+    EXPECT_EQ(MutagenTag(song, "Composer"), "Band");
+    EXPECT_EQ(Listed(*retitled, u"T"), "TITLE=New title; TRACKNUMBER=5; TOTALTRACKS=9");
+
+    Change(song, [](TTags& tags) { tags.SetTag(u"COMPOSER", u"Other band"); });
+    EXPECT_TRUE(stores(song.Content(), "COMPOSER=Other band"));
+    EXPECT_FALSE(stores(song.Content(), "Composer=Band"));
+    EXPECT_TRUE(stores(song.Content(), "NOVALUE"));
+    EXPECT_TRUE(stores(song.Content(), "TRACKNUMBER=5/9"));
+    Change(song, [](TTags& tags) { tags.SetTag(u"TOTALTRACKS", u"10"); });
+    EXPECT_FALSE(stores(song.Content(), "TRACKNUMBER=5/9"));
+    EXPECT_EQ(Listed(*Load(song), u"T"), "TITLE=New title; TRACKNUMBER=5; TOTALTRACKS=10");
+  }
+}
+
 TEST(MP4Bridge, KeepsBytesAndTypesAndWritesNumbersAsNumbers) {
   const TestFile song = TestFile::FromSample("song.m4a");
   Prepare(song, ttMP4, [](TTags& tags) {

@@ -30,7 +30,10 @@ TEST(Flac, LoadsFieldsAndAttributes) {
   TMemoryStream stream(Native(Comments({"title=a\tb", "NOVALUE", "A=B=C"}) + Picture(3) + Padding(9)));
   TFlacTag tag;
   ASSERT_EQ(tag.LoadFromStream(stream, true), FlacResult::Ok);
-  EXPECT_EQ(tag.Count(), 2);
+  // The field without '=' has no name, and is kept for the save.
+  EXPECT_EQ(tag.Count(), 3);
+  EXPECT_EQ(tag.Tags()[1].Name, u"");
+  EXPECT_FALSE(tag.Tags()[1].IsText());
   EXPECT_EQ(tag.FrameExists(u"title"), -1);
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"title"), u"a b");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"A"), u"B=C");
@@ -43,7 +46,8 @@ TEST(Flac, LoadsFieldsAndAttributes) {
   tag.SetMultipleValues(tag.Tags()[0].Name, {u"x", u"", u"y"});
   EXPECT_EQ(tag.AddTextTag(u"X", u""), -1);
   EXPECT_EQ(tag.GetMultipleValues(u"Title"), (StringList{u"x", u"y"}));
-  EXPECT_EQ(tag.Count(), 2);
+  EXPECT_EQ(tag.Count(), 3);
+  EXPECT_EQ(tag.BuildVorbisCommentBlock(), CommentList("v", {"NOVALUE", "TITLE=x", "TITLE=y"}));
 }
 
 TEST(Flac, NeverSavesWhereTheStartOfTheAudioIsUncertain) {
@@ -131,6 +135,37 @@ Bytes Saved(const Bytes& content, uint32_t pictureType = 0) {
   if (pictureType != 0) tag.SetCoverArt(tag.AddMetaDataCoverArt(), AsBytes("pic"), {pictureType});
   EXPECT_EQ(tag.SaveToStream(stream, true), FlacResult::Ok);
   return stream.Memory();
+}
+
+// Where a length or the last flag of the blocks is damaged, the audio begins with the first frame header that is whole:
+// its sync code, the number 0 and its CRC-8. A header whose CRC is wrong stands in a block.
+TEST(Flac, RemovesADamagedTagUpToTheFirstAudioFrame) {
+  TMemoryStream sample(Sample("song.flac"));
+  TFlacTag loaded;
+  ASSERT_EQ(loaded.LoadFromStream(sample, false), FlacResult::Ok);
+  const Bytes audio = Slice(sample.Memory(), loaded.AudioOffset(), sample.Size() - loaded.AudioOffset());
+  Bytes wrongCRC = Slice(audio, 0, 16);
+  wrongCRC[5] ^= 1;
+  const Bytes table = Block(3, Noise(18));
+  const Bytes look = Block(2, wrongCRC);
+  // Its last field runs past it, and the next header is taken from inside it.
+  Bytes shortComments = Comments({"A=1", "B=2"});
+  shortComments[3] -= 4;
+  const struct {
+    const char* name;
+    Bytes blocks;
+    // What stays besides STREAMINFO, the empty comments and the padding.
+    Bytes kept;
+  } cases[] = {
+      {"comments short", table + look + shortComments + Padding(9), {}},
+      {"no last flag", table + look + Comments({"A=1"}) + Padding(9, 0), table + look},
+  };
+  for (const auto& [name, blocks, kept] : cases) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream(Head() + blocks + audio);
+    ASSERT_EQ(RemoveFlacTagFromStream(stream, 4), FlacResult::Ok);
+    EXPECT_EQ(stream.Memory(), Head() + kept + Block(4, CommentList("v")) + Padding(4) + audio);
+  }
 }
 
 TEST(Flac, StaysInPlaceWhereThePaddingAllows) {

@@ -18,9 +18,10 @@ TEST(OggStream, PacksAndPredictsPages) {
       {19, 19, Page({1}, {19}, part(0, 19))},
       {510, 510, Page({1}, {255, 255, 0}, part(0, 510))},
       {4335, 4335, Page({1}, Bytes(17, 255) + Bytes{0}, part(0, 4335))},
-      {4336, 4336, Page({1}, Bytes(17, 255), part(0, 4335)) + Page({2, kOggContinued}, {1}, part(4335, 1))},
+      // A page on which no packet ends has no granule position.
+      {4336, 4336, Page({1, 0, 7, -1}, Bytes(17, 255), part(0, 4335)) + Page({2, kOggContinued}, {1}, part(4335, 1))},
       {300, 810, Page({1}, {255, 45, 255, 255}, part(0, 810))},
-      {0, 4340, Page({1}, Bytes(17, 255), part(0, 4335)) + Page({2, kOggContinued}, {5}, part(4335, 5))},
+      {0, 4340, Page({1, 0, 7, -1}, Bytes(17, 255), part(0, 4335)) + Page({2, kOggContinued}, {5}, part(4335, 5))},
       {1, 65030,
        Page({1}, Bytes{1} + Bytes(254, 255), part(0, 64771)) + Page({2, kOggContinued}, {255, 4}, part(64771, 259))},
   };

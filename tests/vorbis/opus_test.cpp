@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "builders.h"
+#include "streams/byte_reader.h"
 #include "support/system.h"
 #include "support/tools.h"
 #include "vorbis/opus_tag.h"
@@ -33,11 +34,13 @@ TEST(Ogg, LoadsFieldsAndAttributes) {
   TOpusTag tag;
   tag.ParsePlayTime = true;
   ASSERT_EQ(tag.LoadFromStream(stream), OggResult::Ok);
-  EXPECT_EQ(tag.Count(), 2);
+  // The field without '=' has no name, and is kept for the save.
+  EXPECT_EQ(tag.Count(), 3);
   EXPECT_EQ(tag.Frames[0].Name, u"TITLE");
+  EXPECT_EQ(tag.Frames[1].Name, u"");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"title"), u"a=b");
   EXPECT_EQ(tag.ReadFrameByNameAsText(u"COVERART"), u"COVER ART BINARY 4 Byte");
-  EXPECT_FALSE(tag.GetCoverArtFromFrame(1));
+  EXPECT_FALSE(tag.GetCoverArtFromFrame(2));
   EXPECT_EQ(tag.Info.OpusParameters.PreSkip, 312);
   EXPECT_EQ(tag.Info.PlayTime, 10);
   EXPECT_EQ(tag.Info.BitRate, 52);
@@ -64,6 +67,23 @@ TEST(Ogg, LoadsFieldsAndAttributes) {
 
 TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
   const Bytes opus = Page({1}, OpusTags({"A=1"}));
+  // A packet that is no longer than the old one of TwoPages takes its length with zeros, and its two pages.
+  Bytes padded = OpusTags({"A=1"});
+  padded.resize(255 + 9);
+  const Bytes twoPages =
+      Page({1, 0, 7, -1}, {255}, Slice(padded, 0, 255)) + Page({2, kOggContinued}, {9}, Slice(padded, 255, 9));
+  // More than a page holds, in pages of 17 full segments and a last one.
+  const Bytes longPacket = OpusTags({"A=" + std::string(70000, 'x')});
+  constexpr uint32_t kLongPages = 17;
+  Bytes longPages;
+  for (uint32_t page = 0; page < kLongPages; ++page) {
+    const size_t rest = longPacket.size() - page * 4335;
+    const bool last = page + 1 == kLongPages;
+    Bytes lacing(last ? rest / 255 : 17, 255);
+    if (last) lacing.push_back(rest % 255);
+    longPages = longPages + Page({page + 1, uint8_t(page > 0 ? kOggContinued : 0), 7, last ? 0 : -1}, lacing,
+                                 Slice(longPacket, page * 4335, last ? rest : 4335));
+  }
   const Bytes other = Page({5, 0, 8}, Noise(9));
   const Bytes setup = Noise(255);
   const auto withSetup = [&](const Bytes& packet, const Bytes& lacing) {
@@ -82,12 +102,17 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
     const char* name;
     Bytes before;
     Bytes after;
+    std::string value = "1";
   } cases[] = {
       {"multiplexed", OpusHead() + TwoPages(OpusTags(), other) + other + Audio(3) + Ascii("TAG"),
-       OpusHead() + opus + other + other + Audio(2) + Ascii("TAG")},
-      {"chained", chained + chained, OpusHead() + opus + Audio(2, kOggLastPage) + chained},
-      {"chained after a cut", OpusHead() + TwoPages(OpusTags()) + chained, OpusHead() + opus + chained},
-      {"wrong checksum", OpusHead() + TwoPages(OpusTags()) + spoilt(Audio(3)), OpusHead() + opus + spoilt(Audio(2))},
+       OpusHead() + twoPages + other + other + Audio(3) + Ascii("TAG")},
+      {"chained", chained + chained, OpusHead() + twoPages + Audio(3, kOggLastPage) + chained},
+      {"chained after a cut", OpusHead() + TwoPages(OpusTags()) + chained, OpusHead() + twoPages + chained},
+      {"wrong checksum", OpusHead() + TwoPages(OpusTags()) + spoilt(Audio(3)),
+       OpusHead() + twoPages + spoilt(Audio(3))},
+      // A packet that its old pages cannot hold renumbers the later pages of its own stream.
+      {"renumbered", OpusHead() + Page({1}, OpusTags()) + other + Audio(2) + Ascii("TAG"),
+       OpusHead() + longPages + other + Audio(1 + kLongPages) + Ascii("TAG"), std::string(70000, 'x')},
       {"no checksums", OpusHead() + unsummed(Page({1}, OpusTags())) + unsummed(other) + unsummed(Audio(2)),
        OpusHead() + opus + unsummed(other) + Audio(2)},
       {"no checksum and no page behind", OpusHead() + unsummed(Page({1}, OpusTags())) + Noise(99),
@@ -105,10 +130,10 @@ TEST(Ogg, ReplacesTheCommentPacketAndNothingElse) {
       {"damaged", withSetup(Hex("03 'vorbis' 01000000 'v' 01000000 10010000"), {255, 0}),
        withSetup(VorbisTags({"A=1"}), {255, 0})},
   };
-  for (const auto& [name, before, after] : cases) {
+  for (const auto& [name, before, after, value] : cases) {
     TMemoryStream stream(before);
     TOpusTag tag;
-    tag.AddTextFrame(u"a", u"1");
+    tag.AddTextFrame(u"a", Widen(value));
     EXPECT_EQ(tag.SaveToStream(stream), OggResult::Ok) << name;
     EXPECT_EQ(stream.Memory(), after) << name;
   }
@@ -196,8 +221,14 @@ TEST(Ogg, CreatesAMissingFileAndLeavesOthersAlone) {
 
   const TestFile held = TestFile::FromSample("song.ogg");
   const auto player = HoldOpen(held, Holder::Player);
-  EXPECT_EQ(RemoveOpusTagFromFile(held.Name(), 0), OggResult::CannotOpenForWriting);
+  // It lets a change in place through, but not a copy that takes the file's place.
+  TOpusTag grown;
+  ASSERT_EQ(grown.LoadFromFile(held.Name()), OggResult::Ok);
+  grown.AddTextFrame(u"LYRICS", std::u16string(100'000, u'x'));
+  EXPECT_EQ(grown.SaveToFile(held.Name()), OggResult::CannotOpenForWriting);
   EXPECT_EQ(held.Content(), Sample("song.ogg"));
+  EXPECT_EQ(RemoveOpusTagFromFile(held.Name(), 0), OggResult::Ok);
+  EXPECT_EQ(held.Content().size(), Sample("song.ogg").size());
 }
 
 struct RealFile {
@@ -248,6 +279,78 @@ TEST_P(OggTools, AcceptWhatWasWritten) {
   ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
   ASSERT_EQ(tag.Count(), 1);
   EXPECT_EQ(tag.Frames[0].GetAsText(), u"Kept");
+}
+
+// The granule positions of the pages up to the first with audio, with whether a packet ends on each.
+std::vector<std::pair<int64_t, bool>> HeaderGranules(const Bytes& file) {
+  std::vector<std::pair<int64_t, bool>> granules;
+  for (size_t page = 0; page + 27 <= file.size();) {
+    ByteReader in(ByteView(file).subspan(page));
+    in.Skip(6);
+    const auto granule = static_cast<int64_t>(in.U64LE());
+    in.Skip(12);
+    const ByteView lacing = in.Take(in.U8());
+    if (granule > 0) break;
+    granules.emplace_back(granule, std::ranges::any_of(lacing, [](uint8_t value) { return value < 255; }));
+    page += 27 + lacing.size() + OggLacedSize(lacing);
+  }
+  return granules;
+}
+
+// Files of the encoders: a retitle whose comment packet fits the old pages keeps their layout, and a shorter packet
+// takes the old length with zeros. The change is made in place where it keeps to one page of the file, which a kill
+// cannot tear. Pages on which no packet ends have no granule position.
+TEST(OggEncoders, RetitleInPlaceWhereTheOldPagesHoldTheComments) {
+  const TestFile wave = TestFile::FromSample("plain.wav");
+  const TestFile cover = TestFile::FromSample("cover.jpg");
+  // A picture of 400 KB, whose packet takes several pages of 255 segments.
+  const TestFile largeCover("large.png");
+  RunTool(largeCover,
+          "ffmpeg -v error -f lavfi -i color=c=gray:s=400x400,format=rgb24,noise=alls=100:allf=u "
+          "-frames:v 1 \"$f\"");
+  const std::string titles[] = {"New", "A title that is longer than the old one", "Old"};
+  const struct {
+    const char* name;
+    std::string command;
+    const char* check;
+    // For each title: whether it is saved in place. A longer packet fits where the encoder left padding, and a
+    // change of the length moves the bytes behind the title, up to the end of a large picture.
+    const char* inPlace;
+  } files[] = {
+      {"cover.opus", "opusenc --quiet --title Old --picture \"" + cover.Path() + "\" \"" + wave.Path() + "\" \"$f\"",
+       "opusinfo -q \"$f\"", "yyy"},
+      {"large cover.opus",
+       "opusenc --quiet --title Old --picture \"" + largeCover.Path() + "\" \"" + wave.Path() + "\" \"$f\"",
+       "opusinfo -q \"$f\"", "ynn"},
+      {"plain.opus", "opusenc --quiet --title Old \"" + wave.Path() + "\" \"$f\"", "opusinfo -q \"$f\"", "yyy"},
+      {"plain.ogg", "oggenc -Q -t Old -o \"$f\" \"" + wave.Path() + "\"", "ogginfo -q \"$f\"", "yny"},
+  };
+  for (const auto& [name, command, check, inPlace] : files) {
+    SCOPED_TRACE(name);
+    const TestFile song(name);
+    RunTool(song, command);
+    const std::string digest = RunTool(song, "ffmpeg -v fatal -i \"$f\" -map 0:a -c copy -f md5 -");
+    const std::string warnings = TryTool(song, check).output;
+    for (size_t round = 0; round < std::size(titles); ++round) {
+      const std::string& title = titles[round];
+      SCOPED_TRACE(title);
+      const Bytes before = song.Content();
+      const std::string inode = RunTool(song, "stat -c %i \"$f\"");
+      TOpusTag tag;
+      ASSERT_EQ(tag.LoadFromFile(song.Name()), OggResult::Ok);
+      tag.SetTextFrameText(u"TITLE", Widen(title));
+      ASSERT_EQ(tag.SaveToFile(song.Name()), OggResult::Ok);
+      const bool keeps = inPlace[round] == 'y';
+      EXPECT_EQ(RunTool(song, "stat -c %i \"$f\"") == inode, keeps);
+      if (keeps || round == 0) {
+        EXPECT_EQ(song.Content().size(), before.size());
+      }
+      EXPECT_EQ(ProbeTag(song, "title"), title);
+      EXPECT_EQ(RunTool(song, "ffmpeg -v fatal -i \"$f\" -map 0:a -c copy -f md5 -"), digest);
+      EXPECT_EQ(TryTool(song, check).output, warnings);
+      for (const auto& [granule, endsPacket] : HeaderGranules(song.Content())) EXPECT_EQ(granule, endsPacket ? 0 : -1);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

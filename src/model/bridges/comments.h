@@ -89,22 +89,60 @@ class ItemsByShownValue {
   std::unordered_map<size_t, std::vector<int>> items_;
 };
 
+template <class Frame>
+bool IsNameless(const Frame& frame) {
+  return frame.Name.empty() && !frame.IsText();
+}
+
+inline bool IsTotalName(std::u16string_view name) {
+  return SameText(name, kTracks.total) || SameText(name, kTracks.totalAlias);
+}
+
+// The item of a track number with its total that the load split into the first unified number and the total, where
+// both still show what it holds.
+template <class Codec>
+std::optional<int> UnchangedTrackWithTotal(const TTags& tags, const Codec& codec) {
+  const TTag* number = nullptr;
+  for (const TTag& tag : tags.Tags())
+    if (kTracks.IsNumber(tag.Name()) && number == nullptr) number = &tag;
+  if (number == nullptr) return std::nullopt;
+  const std::u16string_view total = kTracks.TotalIn(tags);
+  const int index = codec.Frames.FindIndex([&](const auto& frame) {
+    if (!IsTrackWithTotal(frame)) return false;
+    const std::u16string text = frame.GetAsText();
+    return NumberPart(text) == number->Value && TotalPart(text) == total;
+  });
+  return index >= 0 ? std::optional(index) : std::nullopt;
+}
+
 // Every unified tag for which `isWritten` holds becomes one item, in place of the old items of its name. A value that
-// the caller left alone keeps its bytes, which need not be valid UTF-8.
+// the caller left alone keeps its bytes, which need not be valid UTF-8; so does a track number with its total that
+// the load split in two.
 template <class Codec, class Predicate>
 void StoreComments(const TTags& tags, Codec& codec, Predicate isWritten) {
   codec.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
   ItemsByShownValue oldItems(tags, codec);
+  const std::optional<int> track = UnchangedTrackWithTotal(tags, codec);
+  bool trackTaken = false;
   ItemRewrite rewrite(codec.Frames);
 
+  // A field without a name stays behind the item in front of it, where that item stays.
+  const auto take = [&](int index) -> auto& {
+    auto& item = rewrite.Take(index);
+    for (int next = index + 1; next < rewrite.OldCount() && IsNameless(codec.Frames[next]); ++next) rewrite.Take(next);
+    return item;
+  };
   std::unordered_set<std::u16string_view, NameHash, NameEqual> names;
   for (const TTag& tag : tags.Tags()) {
     if (!isWritten(tag)) continue;
     names.insert(tag.Name());
-    // An item that keeps its value keeps its name, in the case that it has.
-    if (const auto old = oldItems.Take(tag.Name(), tag.Value)) {
-      rewrite.Take(*old);
-    } else {
+    if (track && kTracks.IsNumber(tag.Name()) && !trackTaken) {
+      take(*track);
+      trackTaken = true;
+    } else if (const auto old = oldItems.Take(tag.Name(), tag.Value)) {
+      // An item that keeps its value keeps its name, in the case that it has.
+      take(*old);
+    } else if (!track || !IsTotalName(tag.Name()) || tag.Value != kTracks.TotalIn(tags)) {
       StoreValue(codec.AddFrame(tag.Name()), tag.Name(), tag.Value);
     }
   }

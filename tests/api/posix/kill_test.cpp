@@ -2,12 +2,14 @@
 // kills at the call. The file is then whole: the old one, the new one, or one in which each tag is the old or the new,
 // the audio is the same and the format's tool accepts it; the next try succeeds and leaves no other file behind.
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <ranges>
 #include <regex>
 #include <sstream>
 
@@ -93,6 +95,18 @@ Song Longer(const char* name, std::initializer_list<QuendraTagType> types) {
   return {name, file.Content()};
 }
 
+// A FLAC as `flac --picture` writes it: its comments, then a picture of 400 KB, then padding.
+Song FlacWithPicture() {
+  const TestFile picture("cover.png");
+  RunTool(picture,
+          "ffmpeg -v error -f lavfi -i color=c=gray:s=400x400,format=rgb24,noise=alls=100:allf=u "
+          "-frames:v 1 \"$f\"");
+  const TestFile wave = TestFile::FromSample("plain.wav");
+  const TestFile file("picture.flac");
+  RunTool(file, "flac -s --picture=\"" + picture.Path() + "\" -T TITLE=Old -o \"$f\" \"" + wave.Path() + "\"");
+  return {"picture.flac", file.Content()};
+}
+
 // The songs of the other tests, and those whose save changes several ranges: tags at both ends of the audio, and a
 // tag behind the audio that grows while a size or pointer in front of it changes.
 std::vector<Song> KillTable() {
@@ -101,6 +115,7 @@ std::vector<Song> KillTable() {
   songs.push_back(Longer("two tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_ID3V1}));
   songs.push_back(Longer("three tags.mp3", {QUENDRA_TAG_ID3V2, QUENDRA_TAG_APEV2, QUENDRA_TAG_ID3V1}));
   songs.push_back({"grown.dsf", Dsf(TitleTag("Old"), 100'000), true});
+  songs.push_back(FlacWithPicture());
   return songs;
 }
 
@@ -229,6 +244,49 @@ TEST(Kill, AReplacementIsOnDiskBeforeItIsReported) {
   ASSERT_NE(rename, calls.npos) << calls;
   EXPECT_NE(calls.find("fsync(", rename), calls.npos) << "no flush of the folder after the rename:\n" << calls;
   EXPECT_NE(calls.find("<" + file.Folder() + ">", rename), calls.npos) << calls;
+}
+
+ino_t Identity(const TestFile& file) {
+  struct stat status {};
+  EXPECT_EQ(stat(file.Path().c_str(), &status), 0);
+  return status.st_ino;
+}
+
+// A kill may also cut one write short, between two pages of the file. Where a change is made in place, every such cut
+// of it leaves blocks that chain up to the audio, which the format's tool decodes, and a file that loads and saves
+// again; a change that would move the picture is made on a copy, which leaves the old file or the new one.
+TEST(Kill, AFlacWithItsPictureBehindItsCommentsChainsItsBlocksAtEveryPageOfAChange) {
+  constexpr size_t kPageSize = 4096;
+  const Song song = FlacWithPicture();
+  const TestFile file(song.name, song.content);
+  int inPlace = 0, cuts = 0;
+  for (const std::string& title : {std::string("New title"), std::string("A title longer than the first"),
+                                   std::string("T"), std::string(3000, 'x'), std::string("Short again")}) {
+    SCOPED_TRACE(title.substr(0, 20));
+    const Bytes old = file.Content();
+    const ino_t identity = Identity(file);
+    {
+      const Handle tags(file);
+      tags.Set("TITLE", title);
+      ASSERT_EQ(Quendra_Save(tags, Text(file), QUENDRA_TAG_AUTOMATIC), QUENDRA_OK);
+    }
+    const Bytes changed = file.Content();
+    RunTool(file, "flac -s -t \"$f\"");
+    if (Identity(file) != identity) continue;
+    ++inPlace;
+    ASSERT_EQ(changed.size(), old.size());
+    const size_t first = std::ranges::mismatch(old, changed).in1 - old.begin();
+    const size_t last =
+        old.size() -
+        (std::ranges::mismatch(old | std::views::reverse, changed | std::views::reverse).in1 - old.rbegin());
+    for (size_t cut = (first / kPageSize + 1) * kPageSize; cut < last; cut += kPageSize, ++cuts) {
+      const TestFile torn(song.name, Slice(changed, 0, cut) + Slice(old, cut, old.size() - cut));
+      EXPECT_TRUE(TryTool(torn, "flac -s -t \"$f\"").succeeded) << "cut at " << cut;
+      EXPECT_TRUE(Succeeds("short", torn)) << "cut at " << cut;
+    }
+  }
+  EXPECT_GT(inPlace, 0);
+  std::cout << song.name << ": " << inPlace << " changes in place, " << cuts << " cuts inside them\n";
 }
 
 TEST(Kill, ASaveThatMovesAudioLeavesTheOldFileOrTheNew) { CheckEveryDeath("long"); }
