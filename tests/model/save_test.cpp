@@ -4,6 +4,7 @@
 #include "model/removal.h"
 #include "streams/file_stream.h"
 #include "support/system.h"
+#include "support/write_log.h"
 
 namespace quendra {
 namespace {
@@ -241,18 +242,6 @@ TEST(AutomaticSave, CanKeepTheFilesDate) {
   Change(song, [](TTags& tags) { tags.PreserveFileDate = true; });
   EXPECT_EQ(RunTool(song, "date -r \"$f\" +%F"), "2001-02-03");
 }
-
-// Keeps the offset and the size of each write.
-class WriteLog : public TMemoryStream {
- public:
-  using TMemoryStream::TMemoryStream;
-  void WriteAt(int64_t offset, ByteView bytes) override {
-    writes.emplace_back(offset, std::ssize(bytes));
-    TMemoryStream::WriteAt(offset, bytes);
-  }
-
-  std::vector<std::pair<int64_t, int64_t>> writes;
-};
 
 TEST(AutomaticSave, WritesOnlyTheBytesThatChange) {
   const auto title = [](char last) {

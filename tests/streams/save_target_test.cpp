@@ -7,6 +7,7 @@
 #include "streams/staged_stream.h"
 #include "support/system.h"
 #include "support/tools.h"
+#include "support/write_log.h"
 
 namespace quendra {
 namespace {
@@ -42,18 +43,6 @@ TEST(SaveTarget, RestoresAStreamWhereverAWriteFails) {
     }
   }
 }
-
-// Keeps the offset and the size of each write.
-class WriteLog : public TMemoryStream {
- public:
-  using TMemoryStream::TMemoryStream;
-  void WriteAt(int64_t offset, ByteView bytes) override {
-    writes.emplace_back(offset, std::ssize(bytes));
-    TMemoryStream::WriteAt(offset, bytes);
-  }
-
-  std::vector<std::pair<int64_t, int64_t>> writes;
-};
 
 TEST(Splice, WritesInPlaceOnlyWhatChangesFromTheEndTowardsTheStart) {
   constexpr int64_t kFar = 100 << 10;
