@@ -1,7 +1,6 @@
 #include "streams/splice.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "streams/memory_stream.h"
 
@@ -119,6 +118,13 @@ void Splice::RenderRange(EditRange edits, int64_t offset, int64_t end, TStream& 
   out.CopyRange(source, offset, end - offset);
 }
 
+SharedEnds SharedEndsOf(ByteView old, ByteView now) {
+  const size_t front = std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin();
+  const size_t rest = std::min(old.size(), now.size()) - front;
+  const auto back = std::mismatch(old.rbegin(), old.rbegin() + static_cast<ptrdiff_t>(rest), now.rbegin()).first;
+  return {front, static_cast<size_t>(back - old.rbegin())};
+}
+
 void Splice::ApplyInPlace(TStream& stream) const {
   struct Write {
     int64_t offset;
@@ -132,18 +138,15 @@ void Splice::ApplyInPlace(TStream& stream) const {
     RenderRange(range.edits, range.Offset(), range.end, stream, now);
     Write write{range.Offset(), stream.BytesAt(range.Offset(), range.end - range.Offset()), now.Memory()};
     // Only from the first byte that changes to the last; a range that grows changes up to its end.
-    const size_t same = std::ranges::mismatch(write.old, write.now).in1 - write.old.begin();
+    const auto [same, sameEnd] = SharedEndsOf(write.old, write.now);
     if (same == write.old.size() && same == write.now.size()) continue;
     if (write.old.size() == write.now.size()) {
-      const size_t sameEnd =
-          std::ranges::mismatch(write.old | std::views::reverse, write.now | std::views::reverse).in1 -
-          write.old.rbegin();
       write.old.resize(write.old.size() - sameEnd);
       write.now.resize(write.now.size() - sameEnd);
     }
     write.offset += static_cast<int64_t>(same);
-    write.old.erase(write.old.begin(), write.old.begin() + same);
-    write.now.erase(write.now.begin(), write.now.begin() + same);
+    write.old.erase(write.old.begin(), write.old.begin() + static_cast<ptrdiff_t>(same));
+    write.now.erase(write.now.begin(), write.now.begin() + static_cast<ptrdiff_t>(same));
     writes.push_back(std::move(write));
   }
   int64_t newSize = oldSize;

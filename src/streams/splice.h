@@ -11,6 +11,13 @@
 
 namespace quendra {
 
+// How many bytes `old` and `now` share at their start, and how many more at their end.
+struct SharedEnds {
+  size_t front;
+  size_t back;
+};
+SharedEnds SharedEndsOf(ByteView old, ByteView now);
+
 // All offsets are those of the old content. Edits may be given in any order but must not overlap; insertions at one
 // offset keep their order.
 class Splice {

@@ -1,7 +1,6 @@
 #include "vorbis/torn_writes.h"
 
-#include <algorithm>
-#include <ranges>
+#include "streams/splice.h"
 
 namespace quendra {
 namespace {
@@ -14,11 +13,10 @@ constexpr int64_t kFilePageSize = 4096;
 bool ChangesWithinOnePage(TStream& source, int64_t offset, ByteView bytes) {
   const Bytes old = source.BytesUpTo(offset, bytes.size());
   if (old.size() != bytes.size()) return false;
-  const auto first = std::ranges::mismatch(old, bytes).in1;
-  if (first == old.end()) return true;
-  const auto last = std::ranges::mismatch(old | std::views::reverse, bytes | std::views::reverse).in1;
-  const int64_t from = offset + (first - old.begin());
-  const int64_t to = offset + std::ssize(old) - (last - old.rbegin()) - 1;
+  const auto [front, back] = SharedEndsOf(old, bytes);
+  if (front == old.size()) return true;
+  const int64_t from = offset + static_cast<int64_t>(front);
+  const int64_t to = offset + static_cast<int64_t>(old.size() - back) - 1;
   return from / kFilePageSize == to / kFilePageSize;
 }
 

@@ -511,9 +511,9 @@ class FrameStore {
         planned[pair->last].tag = tag;
       }
     }
-    for (const auto& [tag, language] : planned)
+    for (const Planned& next : planned)
       Put(id, olds.Next(),
-          [&](int index) { codec_.SetUnicodeContent(index, tag->Value, language, tag->Description()); });
+          [&](int index) { codec_.SetUnicodeContent(index, next.tag->Value, next.language, next.tag->Description()); });
   }
 
   // A language that is not three characters long is taken for English, unless a frame has it already.
