@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/file.h"
+#include "streams/buffered_stream.h"
 #include "streams/save_target.h"
 #include "streams/staged_stream.h"
 #include "streams/tag_markers.h"
@@ -55,7 +56,9 @@ Result ChangeAtOnce(const Destination& destination, std::span<const TTagType> fo
     target.reset();
     return change(destination);
   }
-  StagedStream staged(target->Source());
+  // Every codec reads the old tags in small pieces before anything is written, and several read the same ones.
+  TBufferedStream old(target->Source());
+  StagedStream staged(old);
   const Result result = change({.stream = &staged, .buffered = destination.buffered});
   return result == Result::Ok ? Commit(*target, staged.Combined()) : result;
 }
