@@ -1,7 +1,7 @@
 #include "streams/splice.h"
 
 #include <algorithm>
-#include <ranges>
+#include <cstring>
 
 #include "streams/memory_stream.h"
 
@@ -12,6 +12,29 @@ namespace {
 constexpr int64_t kLargestMoveInPlace = 4 << 20;
 // Two changes this close are one write: a second call would cost more than the bytes between them.
 constexpr int64_t kLargestJoin = 64 << 10;
+
+// Bytes are compared a block at a time first: the part that two versions of a tag share is most of it.
+constexpr size_t kCompareBlock = 64;
+
+// How many bytes at the start of both are the same.
+size_t SameStart(ByteView a, ByteView b) {
+  const size_t count = std::min(a.size(), b.size());
+  size_t same = 0;
+  while (count - same >= kCompareBlock && std::memcmp(&a[same], &b[same], kCompareBlock) == 0) same += kCompareBlock;
+  while (same < count && a[same] == b[same]) ++same;
+  return same;
+}
+
+// How many bytes at the end of both are the same.
+size_t SameEnd(ByteView a, ByteView b) {
+  const size_t count = std::min(a.size(), b.size());
+  size_t same = 0;
+  while (count - same >= kCompareBlock &&
+         std::memcmp(&a[a.size() - same - kCompareBlock], &b[b.size() - same - kCompareBlock], kCompareBlock) == 0)
+    same += kCompareBlock;
+  while (same < count && a[a.size() - same - 1] == b[b.size() - same - 1]) ++same;
+  return same;
+}
 
 template <class Step>
 void Attempt(Step step) noexcept {
@@ -132,12 +155,11 @@ void Splice::ApplyInPlace(TStream& stream) const {
     RenderRange(range.edits, range.Offset(), range.end, stream, now);
     Write write{range.Offset(), stream.BytesAt(range.Offset(), range.end - range.Offset()), now.Memory()};
     // Only from the first byte that changes to the last; a range that grows changes up to its end.
-    const size_t same = std::ranges::mismatch(write.old, write.now).in1 - write.old.begin();
+    const size_t same = SameStart(write.old, write.now);
     if (same == write.old.size() && same == write.now.size()) continue;
     if (write.old.size() == write.now.size()) {
-      const size_t sameEnd =
-          std::ranges::mismatch(write.old | std::views::reverse, write.now | std::views::reverse).in1 -
-          write.old.rbegin();
+      // Short of the whole, so the shared end lies behind the shared start.
+      const size_t sameEnd = SameEnd(write.old, write.now);
       write.old.resize(write.old.size() - sameEnd);
       write.now.resize(write.now.size() - sameEnd);
     }
