@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "platform/file.h"
-#include "streams/buffered_stream.h"
 #include "streams/save_target.h"
 #include "streams/staged_stream.h"
 #include "streams/tag_markers.h"
@@ -56,9 +55,7 @@ Result ChangeAtOnce(const Destination& destination, std::span<const TTagType> fo
     target.reset();
     return change(destination);
   }
-  // Every codec reads the old tags in small pieces before anything is written, and several read the same ones.
-  TBufferedStream old(target->Source());
-  StagedStream staged(old);
+  StagedStream staged(target->Source());
   const Result result = change({.stream = &staged, .buffered = destination.buffered});
   return result == Result::Ok ? Commit(*target, staged.Combined()) : result;
 }

@@ -81,7 +81,8 @@ void RemoveLeftover(const fs::path& sibling) {
 
 SaveTarget::SaveTarget(std::u16string_view fileName, IfMissing ifMissing) : path_(NativePath(fileName)) {
   if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
-  source_ = &As(SaveFailure::Open, [&]() -> TStream& { return file_.emplace(File(*path_, FileMode::Update)); });
+  As(SaveFailure::Open, [&] { file_.emplace(File(*path_, FileMode::Update)); });
+  source_ = &reads_.emplace(*file_);
 }
 
 void SaveTarget::Apply(const Splice& splice) {
@@ -98,7 +99,7 @@ void SaveTarget::Apply(const Splice& splice) {
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);
       } else {
-        splice.ApplyInPlace(*file_);
+        splice.ApplyInPlace(*reads_);
       }
     }
   });
