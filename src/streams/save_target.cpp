@@ -80,8 +80,13 @@ void RemoveLeftover(const fs::path& sibling) {
 }  // namespace
 
 SaveTarget::SaveTarget(std::u16string_view fileName, IfMissing ifMissing) : path_(NativePath(fileName)) {
-  if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
-  As(SaveFailure::Open, [&] { file_.emplace(File(*path_, FileMode::Update)); });
+  try {
+    file_.emplace(File(*path_, FileMode::Update));
+  } catch (const std::exception&) {
+    // Asked only now, since most saves find the file there.
+    if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
+    throw SaveError(SaveFailure::Open);
+  }
   source_ = &reads_.emplace(*file_);
 }
 
