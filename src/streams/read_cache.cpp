@@ -5,8 +5,9 @@
 namespace quendra {
 namespace {
 
-// A codec reads a header before what it announces, and most tags fit into this.
-constexpr int64_t kReadAhead = 1 << 10;
+// A codec reads a header before what it announces, and the tags at the end of a file one by one: whole blocks of this
+// size around a read bring most of them in at once.
+constexpr int64_t kBlockSize = 8 << 10;
 // The tags of a save, not its audio.
 constexpr int64_t kLargestKept = 64 << 10;
 constexpr int64_t kBudget = 256 << 10;
@@ -33,14 +34,17 @@ size_t ReadCache::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
     std::copy_n(kept.begin(), done, buffer.begin());
     return done;
   }
-  const int64_t wanted = std::min(std::max(count, kReadAhead), size - offset);
-  if (count > kLargestKept || kept_ + wanted > kBudget) return stream_.ReadAt(offset, buffer);
-  Bytes bytes(wanted);
-  bytes.resize(stream_.ReadAt(offset, bytes));
-  const size_t done = std::min(buffer.size(), bytes.size());
-  std::copy_n(bytes.begin(), done, buffer.begin());
+  if (count > kLargestKept) return stream_.ReadAt(offset, buffer);
+  const int64_t start = offset / kBlockSize * kBlockSize;
+  const int64_t end = std::min(size, (offset + count + kBlockSize - 1) / kBlockSize * kBlockSize);
+  if (kept_ + end - start > kBudget) return stream_.ReadAt(offset, buffer);
+  Bytes bytes(end - start);
+  bytes.resize(stream_.ReadAt(start, bytes));
+  const auto read = ByteView(bytes).subspan(std::min<size_t>(offset - start, bytes.size()));
+  const size_t done = std::min(buffer.size(), read.size());
+  std::copy_n(read.begin(), done, buffer.begin());
   kept_ += std::ssize(bytes);
-  blocks_.push_back({offset, std::move(bytes)});
+  blocks_.push_back({start, std::move(bytes)});
   return done;
 }
 

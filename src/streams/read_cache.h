@@ -7,8 +7,8 @@
 
 namespace quendra {
 
-// Reads a little ahead and keeps the blocks that it read, up to a budget; larger reads pass straight through. A write
-// or a new size forgets them all.
+// Reads whole blocks around what is asked for and keeps them, up to a budget; larger reads pass straight through. A
+// write or a new size forgets them all.
 class ReadCache : public TStream {
  public:
   explicit ReadCache(TStream& stream) : stream_(stream) {}

@@ -122,10 +122,10 @@ TEST(ReadCache, ReadsATagOnceAndTheAudioNever) {
     cache.BytesAt(3990, 10);
     cache.BytesAt(file.Size() - 128, 128);
   }
-  EXPECT_EQ(file.reads, 3);
+  EXPECT_EQ(file.reads, 2);
   cache.BytesAt(0, 1 << 19);
   cache.BytesAt(0, 1 << 19);
-  EXPECT_EQ(file.reads, 5);
+  EXPECT_EQ(file.reads, 4);
   cache.WriteAt(0, Ascii("new"));
   EXPECT_EQ(cache.BytesAt(0, 3), Ascii("new"));
 }
