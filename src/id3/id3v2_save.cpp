@@ -1,5 +1,6 @@
 // Sizing and writing a tag.
 #include <algorithm>
+#include <array>
 
 #include "id3/frame_transforms.h"
 #include "id3/id3v2_tag.h"
@@ -40,8 +41,13 @@ int64_t OldPadding(TStream& stream, const ID3v2TagSpace& space, uint32_t largest
   if (!stream.Holds(space.offset, space.size)) return 0;
   const int64_t count = std::min(space.size, 2 * int64_t{largest});
   const Bytes tail = stream.BytesAt(space.offset + space.size - count, count);
-  const auto last = std::ranges::find_if(tail.rbegin(), tail.rend(), [](uint8_t byte) { return byte != 0; });
-  return last - tail.rbegin();
+  // A block at a time first, since the padding is most of it.
+  constexpr std::array<uint8_t, 64> kZeros{};
+  ByteView rest = tail;
+  while (rest.size() >= kZeros.size() && std::ranges::equal(rest.last(kZeros.size()), kZeros))
+    rest = rest.first(rest.size() - kZeros.size());
+  while (!rest.empty() && rest.back() == 0) rest = rest.first(rest.size() - 1);
+  return count - std::ssize(rest);
 }
 
 std::optional<uint32_t> PaddingInPlace(TStream& stream, const ID3v2Location& location, int64_t size, uint32_t largest) {

@@ -80,8 +80,14 @@ void RemoveLeftover(const fs::path& sibling) {
 }  // namespace
 
 SaveTarget::SaveTarget(std::u16string_view fileName, IfMissing ifMissing) : path_(NativePath(fileName)) {
-  if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
-  source_ = &As(SaveFailure::Open, [&]() -> TStream& { return file_.emplace(File(*path_, FileMode::Update)); });
+  try {
+    file_.emplace(File(*path_, FileMode::Update));
+  } catch (const std::exception&) {
+    // Asked only now, since most saves find the file there.
+    if (ifMissing == IfMissing::Create && !FileExists(fileName)) return;
+    throw SaveError(SaveFailure::Open);
+  }
+  source_ = &reads_.emplace(*file_);
 }
 
 void SaveTarget::Apply(const Splice& splice) {
@@ -98,7 +104,7 @@ void SaveTarget::Apply(const Splice& splice) {
       if (splice.NeedsCopy(file_->Size())) {
         ReplaceFileByCopy(splice, realPath);
       } else {
-        splice.ApplyInPlace(*file_);
+        splice.ApplyInPlace(*reads_);
       }
     }
   });

@@ -8,6 +8,7 @@
 
 #include "streams/file_stream.h"
 #include "streams/memory_stream.h"
+#include "streams/read_cache.h"
 #include "streams/splice.h"
 
 namespace quendra {
@@ -87,6 +88,8 @@ class SaveTarget {
 
   std::optional<std::filesystem::path> path_;
   std::optional<TFileStream> file_;
+  // The codecs and the change in place read the old tags through this.
+  std::optional<ReadCache> reads_;
   TMemoryStream empty_;
   TStream* source_ = &empty_;
 };

@@ -1,6 +1,7 @@
 #include "streams/splice.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "streams/memory_stream.h"
 
@@ -11,6 +12,29 @@ namespace {
 constexpr int64_t kLargestMoveInPlace = 4 << 20;
 // Two changes this close are one write: a second call would cost more than the bytes between them.
 constexpr int64_t kLargestJoin = 64 << 10;
+
+// Bytes are compared a block at a time first: the part that two versions of a tag share is most of it.
+constexpr size_t kCompareBlock = 64;
+
+// How many bytes at the start of both are the same.
+size_t SameStart(ByteView a, ByteView b) {
+  const size_t count = std::min(a.size(), b.size());
+  size_t same = 0;
+  while (count - same >= kCompareBlock && std::memcmp(&a[same], &b[same], kCompareBlock) == 0) same += kCompareBlock;
+  while (same < count && a[same] == b[same]) ++same;
+  return same;
+}
+
+// How many bytes at the end of both are the same.
+size_t SameEnd(ByteView a, ByteView b) {
+  const size_t count = std::min(a.size(), b.size());
+  size_t same = 0;
+  while (count - same >= kCompareBlock &&
+         std::memcmp(&a[a.size() - same - kCompareBlock], &b[b.size() - same - kCompareBlock], kCompareBlock) == 0)
+    same += kCompareBlock;
+  while (same < count && a[a.size() - same - 1] == b[b.size() - same - 1]) ++same;
+  return same;
+}
 
 template <class Step>
 void Attempt(Step step) noexcept {
@@ -119,10 +143,8 @@ void Splice::RenderRange(EditRange edits, int64_t offset, int64_t end, TStream& 
 }
 
 SharedEnds SharedEndsOf(ByteView old, ByteView now) {
-  const size_t front = std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin();
-  const size_t rest = std::min(old.size(), now.size()) - front;
-  const auto back = std::mismatch(old.rbegin(), old.rbegin() + static_cast<ptrdiff_t>(rest), now.rbegin()).first;
-  return {front, static_cast<size_t>(back - old.rbegin())};
+  const size_t front = SameStart(old, now);
+  return {front, SameEnd(old.subspan(front), now.subspan(front))};
 }
 
 void Splice::ApplyInPlace(TStream& stream) const {

@@ -6,6 +6,7 @@
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 #include "streams/chunks.h"
+#include "streams/read_cache.h"
 #include "streams/tag_markers.h"
 #include "support/bytes.h"
 
@@ -72,6 +73,61 @@ TEST(BufferedStream, HoldsSmallWritesBackAndClampsSeeks) {
 
   TBufferedStream(full).Write(Ascii("x"));
   EXPECT_EQ(full.Memory(), Ascii("x") + Bytes(39));
+}
+
+class CountedReads : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+
+  size_t ReadAt(int64_t offset, std::span<uint8_t> buffer) override {
+    ++reads;
+    return TMemoryStream::ReadAt(offset, buffer);
+  }
+
+  int reads = 0;
+};
+
+TEST(ReadCache, BehavesLikeTheStreamBehindIt) {
+  TMemoryStream plain(Noise(300'000));
+  CountedReads wrapped(Noise(300'000));
+  ReadCache cache(wrapped);
+  std::mt19937 random(11);
+  for (uint32_t step = 0; step < 3000; ++step) {
+    const int64_t offset = static_cast<int64_t>(random() % 320'000) - 10'000;
+    Bytes bytes = Noise(random() % (step % 8 == 0 ? 100'000 : 3000), step);
+    if (step % 50 == 0) {
+      const int64_t size = 200'000 + random() % 100'000;
+      cache.SetSize(size);
+      plain.SetSize(size);
+    } else if (step % 10 == 0 && offset >= 0) {
+      cache.WriteAt(offset, bytes);
+      plain.WriteAt(offset, bytes);
+    } else {
+      Bytes expected = bytes;
+      ASSERT_EQ(cache.ReadAt(offset, bytes), plain.ReadAt(offset, expected));
+      ASSERT_EQ(bytes, expected);
+    }
+    ASSERT_EQ(cache.Size(), plain.Size());
+  }
+  EXPECT_EQ(wrapped.Memory(), plain.Memory());
+}
+
+TEST(ReadCache, ReadsATagOnceAndTheAudioNever) {
+  CountedReads file(Noise(1 << 20));
+  ReadCache cache(file);
+  // A header, the tag that it announces, and the same again.
+  for (int turn = 0; turn < 2; ++turn) {
+    cache.BytesAt(0, 10);
+    cache.BytesAt(0, 4000);
+    cache.BytesAt(3990, 10);
+    cache.BytesAt(file.Size() - 128, 128);
+  }
+  EXPECT_EQ(file.reads, 2);
+  cache.BytesAt(0, 1 << 19);
+  cache.BytesAt(0, 1 << 19);
+  EXPECT_EQ(file.reads, 4);
+  cache.WriteAt(0, Ascii("new"));
+  EXPECT_EQ(cache.BytesAt(0, 3), Ascii("new"));
 }
 
 TEST(ByteReader, ReadsWhatByteWriterWrote) {
