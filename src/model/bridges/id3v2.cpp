@@ -1,6 +1,7 @@
 // The ID3v2 bridge.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -365,7 +366,7 @@ class FrameStore {
   // A tag that came from a user-defined frame goes back to it, even when its name has a frame of its own.
   std::u16string KeyOf(const TTag& tag) const {
     const bool fromUserFrame = (tag.ExtTagType == ettTXXX && HasOldText(tag.Name())) ||
-                               (tag.ExtTagType == ettWXXX && !OldURLs(tag.Description()).empty());
+                               (tag.ExtTagType == ettWXXX && !OldURLs(tag.Description(), 1).empty());
     const std::u16string_view id = SameText(tag.Name(), kPlayCount) ? u"PCNT" : TagNameToID3v2FrameID(tag.Name());
     if (!id.empty() && !fromUserFrame) return std::u16string(id);
     return tag.ExtTagType == ettWXXX ? u"WXXX" + tag.Description() : u"TXXX" + tag.Name();
@@ -424,38 +425,37 @@ class FrameStore {
   }
 
   void StoreUserText(const std::u16string& name, const TagGroup& group) {
-    const std::vector<int> olds = OldTexts(UserTextDescription(group));
+    const std::vector<int> olds = OldTexts(UserTextDescription(group), 1);
     Put("TXXX", olds.empty() ? std::nullopt : std::optional(olds.front()),
         [&](int index) { codec_.SetUnicodeUserDefinedTextInformationMultiple(index, name, group.DistinctValues()); });
   }
 
-  // The TXXX frames of the description, first first.
-  std::vector<int> OldTexts(std::u16string_view description) const {
-    const size_t hash = NameHash()(description);
+  using HashedFrames = std::vector<std::pair<size_t, int>>;
+
+  // Of the frames of that hash, those whose description matches, first first, and no more than `most`: many frames may
+  // share a description.
+  template <class Matches>
+  std::vector<int> FramesOf(const HashedFrames& frames, size_t hash, Matches matches, size_t most) const {
     std::vector<int> found;
-    for (auto text = std::ranges::lower_bound(oldTexts_, hash, {}, &std::pair<size_t, int>::first);
-         text != oldTexts_.end() && text->first == hash; ++text)
-      if (SameText(DescriptionOf(codec_.Frames[text->second]), description)) found.push_back(text->second);
+    for (auto old = std::ranges::lower_bound(frames, hash, {}, &HashedFrames::value_type::first);
+         old != frames.end() && old->first == hash && found.size() < most; ++old)
+      if (matches(DescriptionOf(codec_.Frames[old->second]))) found.push_back(old->second);
     return found;
   }
 
-  // Stops at the first, since many frames may share a description.
-  bool HasOldText(std::u16string_view description) const {
-    const size_t hash = NameHash()(description);
-    for (auto text = std::ranges::lower_bound(oldTexts_, hash, {}, &std::pair<size_t, int>::first);
-         text != oldTexts_.end() && text->first == hash; ++text)
-      if (SameText(DescriptionOf(codec_.Frames[text->second]), description)) return true;
-    return false;
+  // The TXXX frames of the description, first first.
+  std::vector<int> OldTexts(std::u16string_view description, size_t most = SIZE_MAX) const {
+    return FramesOf(
+        oldTexts_, NameHash()(description), [&](std::u16string_view found) { return SameText(found, description); },
+        most);
   }
+
+  bool HasOldText(std::u16string_view description) const { return !OldTexts(description, 1).empty(); }
 
   // The WXXX frames of exactly that description, first first.
-  std::vector<int> OldURLs(std::u16string_view description) const {
-    const size_t hash = ExactHash(description);
-    std::vector<int> found;
-    for (auto url = std::ranges::lower_bound(oldURLs_, hash, {}, &std::pair<size_t, int>::first);
-         url != oldURLs_.end() && url->first == hash; ++url)
-      if (DescriptionOf(codec_.Frames[url->second]) == description) found.push_back(url->second);
-    return found;
+  std::vector<int> OldURLs(std::u16string_view description, size_t most = SIZE_MAX) const {
+    return FramesOf(
+        oldURLs_, ExactHash(description), [&](std::u16string_view found) { return found == description; }, most);
   }
 
   // The tags of one description take that description's frames in turn. The others stay, as only a tag of their
@@ -552,8 +552,8 @@ class FrameStore {
   ItemRewrite<TID3v2Frame> rewrite_;
   // Of the TXXX and WXXX frames, by the hash of their descriptions: strings would cost as much as the frames
   // themselves.
-  std::vector<std::pair<size_t, int>> oldTexts_;
-  std::vector<std::pair<size_t, int>> oldURLs_;
+  HashedFrames oldTexts_;
+  HashedFrames oldURLs_;
   // The other readable frames, by ID.
   std::vector<OldFrame> oldFrames_;
   // The language and description of each old comment or lyrics frame of the ID being stored, for a tag's language
